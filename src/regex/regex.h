@@ -1,0 +1,55 @@
+// The add-on's own regular-expression engine: parse, translate, compile to a
+// byte automaton, match in time linear in the haystack.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kirvane::regex {
+
+struct Limits {
+  std::size_t max_program_bytes = 10 * 1024 * 1024;  // compiled size bound
+  std::uint32_t max_nesting = 250;                  // groups and repetitions
+};
+
+struct Match {
+  std::size_t start;
+  std::size_t end;
+  friend bool operator==(const Match&, const Match&) = default;
+};
+
+class Program;  // compiled, immutable, shared by all threads
+
+class Regex {
+ public:
+  // Compiles `pattern`. On failure returns nothing and, when `error` is
+  // given, stores a human-readable reason in it.
+  static std::optional<Regex> compile(std::string_view pattern,
+                                      std::string* error = nullptr,
+                                      const Limits& limits = {});
+
+  // Is there a match anywhere in `haystack`? May stop at the first evidence.
+  bool is_match(std::string_view haystack) const;
+
+  // Leftmost-first match starting at or after byte `from`, or nothing.
+  std::optional<Match> find_at(std::string_view haystack,
+                               std::size_t from) const;
+
+  // Replaces every match, found left to right without overlap, with the
+  // literal `replacement`: an empty match right where the previous match
+  // ended is skipped, and no match begins or ends inside a UTF-8 character.
+  // Appends the result to `out` and returns true; when nothing matches,
+  // leaves `out` untouched and returns false.
+  bool replace_all(std::string_view haystack, std::string_view replacement,
+                   std::string& out) const;
+
+ private:
+  explicit Regex(std::shared_ptr<const Program> program);
+  std::shared_ptr<const Program> program_;
+};
+
+}  // namespace kirvane::regex
