@@ -1,0 +1,29 @@
+'use strict';
+// npm run bench: the JavaScript-level serializer benchmark, then every C++
+// benchmark program that was built.
+const { spawnSync } = require('node:child_process');
+const path = require('node:path');
+const fs = require('node:fs');
+
+const root = path.resolve(__dirname, '..');
+const buildDir = path.join(root, 'build');
+
+function run(command, args) {
+  console.log(`\n> ${path.basename(command)} ${args.join(' ')}`);
+  const result = spawnSync(command, args, { cwd: root, stdio: 'inherit' });
+  return result.status === null ? 1 : result.status;
+}
+
+const cmakeJs = path.join(root, 'node_modules', 'cmake-js', 'bin', 'cmake-js');
+if (run(process.execPath, [cmakeJs, 'compile']) !== 0) process.exit(1);
+
+let failed = 0;
+const jsBench = path.join(root, 'bench', 'js', 'serializers.js');
+if (fs.existsSync(jsBench)) failed |= run(process.execPath, [jsBench]);
+
+const minTime = process.env.BENCH_MIN_TIME || '0.2';
+for (const name of fs.readdirSync(buildDir).sort()) {
+  if (!name.startsWith('bench_')) continue;
+  failed |= run(path.join(buildDir, name), [`--benchmark_min_time=${minTime}`]);
+}
+process.exit(failed ? 1 : 0);

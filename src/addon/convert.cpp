@@ -1,0 +1,92 @@
+#include "addon/convert.h"
+
+#include "addon/describe_value.h"
+
+namespace kirvane::addon {
+
+std::string_view type_name(napi_valuetype type) {
+  switch (type) {
+    case napi_undefined: return "Undefined";
+    case napi_null: return "Null";
+    case napi_boolean: return "Boolean";
+    case napi_number: return "Number";
+    case napi_string: return "String";
+    case napi_symbol: return "Symbol";
+    case napi_object: return "Object";
+    case napi_function: return "Function";
+    case napi_external: return "External";
+    default: return "Unknown";
+  }
+}
+
+napi_status read_utf8(napi_env env, napi_value value, std::string& out) {
+  std::size_t length = 0;
+  napi_status status =
+      napi_get_value_string_utf8(env, value, nullptr, 0, &length);
+  if (status != napi_ok) return status;
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  std::size_t written = 0;
+  // The host writes a terminating NUL after the text; std::string keeps room
+  // for it at data()[size()].
+  status = napi_get_value_string_utf8(env, value, out.data() + start,
+                                      length + 1, &written);
+  out.resize(status == napi_ok ? start + written : start);
+  return status;
+}
+
+Outcome<std::string> convert_to_text(napi_env env, napi_value value) {
+  std::string text;
+  const napi_status status = read_utf8(env, value, text);
+  if (status == napi_ok) return text;
+
+  Outcome<std::string> description = describe_value(env, value);
+  if (!description.ok()) return std::move(description.error());
+  std::string message = "Failed to convert JavaScript value `";
+  message += description.value();
+  message += "` into ";
+  message += kNativeLanguage;
+  message += " type `String`";
+  return NativeError::of(status, std::move(message));
+}
+
+Outcome<double> convert_to_number(napi_env env, napi_value value) {
+  double number = 0;
+  const napi_status status = napi_get_value_double(env, value, &number);
+  if (status == napi_ok) return number;
+
+  napi_valuetype type;
+  if (napi_status typeof_status = napi_typeof(env, value, &type);
+      typeof_status != napi_ok) {
+    return NativeError::of(typeof_status);
+  }
+  std::string message = "Failed to convert napi value ";
+  message += type_name(type);
+  message += " into ";
+  message += kNativeLanguage;
+  message += " type `f64`";
+  return NativeError::of(status, std::move(message));
+}
+
+Outcome<napi_value> text_result(napi_env env, std::string_view text) {
+  napi_value result = nullptr;
+  const napi_status status =
+      napi_create_string_utf8(env, text.data(), text.size(), &result);
+  if (status == napi_ok) return result;
+  std::string message = "Failed to convert ";
+  message += kNativeLanguage;
+  message += " `String` into napi `string`";
+  return NativeError::of(status, std::move(message));
+}
+
+Outcome<napi_value> boolean_result(napi_env env, bool value) {
+  napi_value result = nullptr;
+  const napi_status status = napi_get_boolean(env, value, &result);
+  if (status == napi_ok) return result;
+  std::string message = "Failed to convert ";
+  message += kNativeLanguage;
+  message += " type `bool` into napi value";
+  return NativeError::of(status, std::move(message));
+}
+
+}  // namespace kirvane::addon

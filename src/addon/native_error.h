@@ -1,0 +1,46 @@
+// A failure on its way back to JavaScript, and the one place that throws it.
+#pragma once
+
+#include <node_api.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "addon/native_status.h"
+
+namespace kirvane::addon {
+
+struct NativeError {
+  NativeStatus status;
+  std::string reason;
+  // A value that JavaScript code threw while we were calling it, held by a
+  // reference of count 1 that throw_native_error consumes.
+  napi_ref thrown = nullptr;
+
+  static NativeError of(napi_status status, std::string reason = {}) {
+    return NativeError{NativeStatus::from(status), std::move(reason), nullptr};
+  }
+};
+
+// Either a value or the NativeError that prevented it.
+template <class T>
+class Outcome {
+ public:
+  Outcome(T value) : state_(std::move(value)) {}
+  Outcome(NativeError error) : state_(std::move(error)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  T& value() { return std::get<0>(state_); }
+  NativeError& error() { return std::get<1>(state_); }
+
+ private:
+  std::variant<T, NativeError> state_;
+};
+
+// Raises `error` in `env` (or lets an already pending exception propagate).
+// The entry point returns nullptr afterwards.
+void throw_native_error(napi_env env, NativeError error);
+
+}  // namespace kirvane::addon
