@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kirvane::json {
@@ -55,6 +57,7 @@ class JsonObject {
   std::vector<JsonEntry> release_entries() noexcept;
 
  private:
+  friend class JsonValue;
   std::vector<JsonEntry> entries_;
 };
 

@@ -1,0 +1,70 @@
+#include <charconv>
+#include <cmath>
+
+#include "serialize/json_writer.h"
+
+namespace kirvane::json {
+
+namespace {
+
+void append_zeros(std::string& out, int count) {
+  if (count > 0) out.append(static_cast<std::size_t>(count), '0');
+}
+
+}  // namespace
+
+void write_json_double(double value, std::string& out) {
+  if (!std::isfinite(value)) {
+    out.append("null");
+    return;
+  }
+  if (value == 0) {
+    out.append(std::signbit(value) ? "-0.0" : "0.0");
+    return;
+  }
+  // Shortest round-trip digits in scientific form: [-]d[.ddd]e(+|-)XX.
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const char* p = buffer;
+  if (*p == '-') out.push_back(*p++);
+  char digits[20];
+  int n = 0;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') digits[n++] = *p;
+  }
+  while (n > 1 && digits[n - 1] == '0') --n;
+  ++p;  // past 'e'
+  const bool negative_exponent = *p++ == '-';
+  int e = 0;
+  for (; p != result.ptr; ++p) e = e * 10 + (*p - '0');
+  if (negative_exponent) e = -e;
+
+  if (e >= -5 && e <= 15) {
+    if (e >= n - 1) {
+      out.append(digits, static_cast<std::size_t>(n));
+      append_zeros(out, e - n + 1);
+      out.append(".0");
+    } else if (e < 0) {
+      out.append("0.");
+      append_zeros(out, -e - 1);
+      out.append(digits, static_cast<std::size_t>(n));
+    } else {
+      out.append(digits, static_cast<std::size_t>(e + 1));
+      out.push_back('.');
+      out.append(digits + e + 1, static_cast<std::size_t>(n - e - 1));
+    }
+    return;
+  }
+  out.push_back(digits[0]);
+  if (n > 1) {
+    out.push_back('.');
+    out.append(digits + 1, static_cast<std::size_t>(n - 1));
+  }
+  out.push_back('e');
+  out.push_back(e < 0 ? '-' : '+');
+  char exponent[8];
+  const auto end = std::to_chars(exponent, exponent + sizeof exponent, e < 0 ? -e : e).ptr;
+  out.append(exponent, end);
+}
+
+}  // namespace kirvane::json

@@ -1,0 +1,103 @@
+#include "serialize/json_number_read.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+namespace kirvane::json {
+
+namespace {
+
+bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+const char* skip_digits(const char* p, const char* end) noexcept {
+  while (p != end && is_digit(*p)) ++p;
+  return p;
+}
+
+// The literal's magnitude as an integer, or nullopt past 2^64 - 1.
+std::optional<std::uint64_t> integer_magnitude(const char* first, const char* last) noexcept {
+  std::uint64_t value = 0;
+  for (const char* p = first; p != last; ++p) {
+    const auto digit = static_cast<std::uint64_t>(*p - '0');
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+// For a literal that from_chars found out of range: whether its magnitude is
+// below 1 (an underflow) rather than huge (an overflow). The mantissa is not
+// zero, or it would have read as zero.
+bool magnitude_below_one(const char* mantissa, const char* int_end, const char* frac_end,
+                         const char* exp_begin, const char* exp_end) noexcept {
+  // Decimal exponent of the first significant digit, before the written exponent.
+  std::int64_t lead;
+  if (*mantissa != '0') {
+    lead = int_end - mantissa - 1;
+  } else {
+    const char* p = int_end + 1;  // past "0."
+    while (p != frac_end && *p == '0') ++p;
+    lead = -(p - int_end);
+  }
+  std::int64_t written = 0;
+  bool negative = false;
+  const char* p = exp_begin;
+  if (p != exp_end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  constexpr std::int64_t kClamp = std::int64_t{1} << 40;  // far beyond any double exponent
+  for (; p != exp_end && written < kClamp; ++p) written = written * 10 + (*p - '0');
+  return lead + (negative ? -written : written) < 0;
+}
+
+}  // namespace
+
+std::optional<JsonValue> read_json_number(const char*& cursor, const char* end) {
+  const char* start = cursor;
+  const char* p = start;
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* mantissa = p;
+  if (p == end || !is_digit(*p)) return std::nullopt;
+  p = *p == '0' ? p + 1 : skip_digits(p, end);
+  const char* int_end = p;
+  const char* frac_end = p;
+  const char* exp_begin = nullptr;
+  if (p != end && *p == '.') {
+    const char* digits = p + 1;
+    p = skip_digits(digits, end);
+    if (p == digits) return std::nullopt;
+    frac_end = p;
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    exp_begin = p + 1;
+    const char* digits = exp_begin;
+    if (digits != end && (*digits == '+' || *digits == '-')) ++digits;
+    p = skip_digits(digits, end);
+    if (p == digits) return std::nullopt;
+  }
+  cursor = p;
+
+  const bool integer_literal = frac_end == int_end && exp_begin == nullptr;
+  if (integer_literal) {
+    if (auto magnitude = integer_magnitude(mantissa, int_end)) {
+      if (!negative) return JsonValue::make_unsigned(*magnitude);
+      constexpr std::uint64_t kMostNegative = std::uint64_t{1} << 63;
+      if (*magnitude != 0 && *magnitude <= kMostNegative) {
+        return JsonValue::make_signed(static_cast<std::int64_t>(0 - *magnitude));
+      }
+    }
+  }
+
+  double value = 0;
+  const auto result = std::from_chars(start, p, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    if (!magnitude_below_one(mantissa, int_end, frac_end, exp_begin ? exp_begin : p, p)) return std::nullopt;
+    value = negative ? -0.0 : 0.0;
+  } else if (result.ec != std::errc() || result.ptr != p) {
+    return std::nullopt;
+  }
+  return JsonValue::make_double(value);
+}
+
+}  // namespace kirvane::json

@@ -1,0 +1,101 @@
+// Runs the reader over the public JSON parsing suite beside the repository:
+// y_ files must be read, n_ files rejected, and each i_ file as listed below.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "serialize/json_reader.h"
+
+namespace kirvane::json {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path suite_dir() { return fs::path(KIRVANE_SHARED_DIR) / "json-tests" / "test_parsing"; }
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The outcome our rules give each implementation-defined case.
+const std::map<std::string, bool>& implementation_defined_outcomes() {
+  static const std::map<std::string, bool> accepted = {
+      // Underflow reads as zero; integers beyond 64 bits read as doubles.
+      {"i_number_double_huge_neg_exp.json", true},
+      {"i_number_real_underflow.json", true},
+      {"i_number_too_big_neg_int.json", true},
+      {"i_number_too_big_pos_int.json", true},
+      {"i_number_very_big_negative_int.json", true},
+      // Overflow of the double range fails.
+      {"i_number_huge_exp.json", false},
+      {"i_number_neg_int_huge_exp.json", false},
+      {"i_number_pos_double_huge_exp.json", false},
+      {"i_number_real_neg_overflow.json", false},
+      {"i_number_real_pos_overflow.json", false},
+      // Lone, incomplete or inverted surrogate escapes fail.
+      {"i_object_key_lone_2nd_surrogate.json", false},
+      {"i_string_1st_surrogate_but_2nd_missing.json", false},
+      {"i_string_1st_valid_surrogate_2nd_invalid.json", false},
+      {"i_string_incomplete_surrogate_and_escape_valid.json", false},
+      {"i_string_incomplete_surrogate_pair.json", false},
+      {"i_string_incomplete_surrogates_escape_valid.json", false},
+      {"i_string_invalid_lonely_surrogate.json", false},
+      {"i_string_invalid_surrogate.json", false},
+      {"i_string_inverted_surrogates_U+1D11E.json", false},
+      {"i_string_lone_second_surrogate.json", false},
+      // Bytes that are not UTF-8 fail, UTF-16 texts included.
+      {"i_string_UTF-16LE_with_BOM.json", false},
+      {"i_string_UTF-8_invalid_sequence.json", false},
+      {"i_string_UTF8_surrogate_U+D800.json", false},
+      {"i_string_invalid_utf-8.json", false},
+      {"i_string_iso_latin_1.json", false},
+      {"i_string_lone_utf8_continuation_byte.json", false},
+      {"i_string_not_in_unicode_range.json", false},
+      {"i_string_overlong_sequence_2_bytes.json", false},
+      {"i_string_overlong_sequence_6_bytes.json", false},
+      {"i_string_overlong_sequence_6_bytes_null.json", false},
+      {"i_string_truncated-utf-8.json", false},
+      {"i_string_utf16BE_no_BOM.json", false},
+      {"i_string_utf16LE_no_BOM.json", false},
+      // Deeper than 127 open containers fails; a byte order mark is not whitespace.
+      {"i_structure_500_nested_arrays.json", false},
+      {"i_structure_UTF-8_BOM_empty_object.json", false},
+  };
+  return accepted;
+}
+
+TEST(JsonSuite, EveryFileHasItsOutcome) {
+  if (!fs::is_directory(suite_dir())) GTEST_SKIP() << "JSON parsing suite not found at " << suite_dir();
+  int files = 0;
+  int listed_seen = 0;
+  for (const auto& entry : fs::directory_iterator(suite_dir())) {
+    const std::string name = entry.path().filename().string();
+    bool expected;
+    if (name.rfind("y_", 0) == 0) {
+      expected = true;
+    } else if (name.rfind("n_", 0) == 0) {
+      expected = false;
+    } else if (name.rfind("i_", 0) == 0) {
+      auto it = implementation_defined_outcomes().find(name);
+      ASSERT_NE(it, implementation_defined_outcomes().end()) << name << " has no stated outcome";
+      expected = it->second;
+      ++listed_seen;
+    } else {
+      continue;
+    }
+    ++files;
+    EXPECT_EQ(parse_json(read_bytes(entry.path())).has_value(), expected) << name;
+  }
+  EXPECT_GT(files, 0) << "no test files in " << suite_dir();
+  EXPECT_EQ(listed_seen, static_cast<int>(implementation_defined_outcomes().size()))
+      << "a listed i_ file is missing from the suite";
+}
+
+}  // namespace
+}  // namespace kirvane::json
