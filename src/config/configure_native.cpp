@@ -1,0 +1,85 @@
+#include "config/configure_native.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "config/compile_mask_rule.h"
+#include "config/pattern_limits.h"
+#include "config/read_config_document.h"
+#include "unicode/unicode.h"
+
+namespace kirvane::config {
+namespace {
+
+ConfigResult<ActiveConfig> rejected(ConfigErrorKind kind, std::string message) {
+  ConfigResult<ActiveConfig> result;
+  result.error = ConfigError{kind, std::move(message)};
+  return result;
+}
+
+std::string at_index(std::string_view list, std::size_t index) {
+  return std::string(list) + "[" + std::to_string(index) + "]: ";
+}
+
+bool installed_text_equals(std::string_view text) {
+  const std::optional<std::string_view> installed = installed_source_text();
+  return installed && *installed == text;
+}
+
+}  // namespace
+
+ConfigResult<ActiveConfig> build_active_config(std::string_view text) {
+  ConfigResult<FastSerializeConfig> parsed = read_config_document(text);
+  if (!parsed.ok()) {
+    ConfigResult<ActiveConfig> result;
+    result.error = std::move(parsed.error);
+    return result;
+  }
+  ActiveConfig config;
+  static_cast<FastSerializeConfig&>(config) = std::move(*parsed.value);
+
+  config.compiledRedactPatterns.reserve(config.redactPatterns.size());
+  for (std::size_t i = 0; i < config.redactPatterns.size(); ++i) {
+    std::string reason;
+    std::optional<regex::Regex> compiled =
+        regex::Regex::compile(config.redactPatterns[i], &reason, kPatternLimits);
+    if (!compiled) {
+      return rejected(ConfigErrorKind::bad_redact_pattern,
+                      at_index("redactPatterns", i) + reason);
+    }
+    config.compiledRedactPatterns.push_back(std::move(*compiled));
+  }
+
+  config.compiledRules.reserve(config.maskingRules.size());
+  for (std::size_t i = 0; i < config.maskingRules.size(); ++i) {
+    std::string reason;
+    std::optional<CompiledMaskRule> compiled =
+        compile_mask_rule(config.maskingRules[i], &reason);
+    if (!compiled) {
+      return rejected(ConfigErrorKind::bad_mask_rule,
+                      at_index("maskingRules", i) + reason);
+    }
+    config.compiledRules.push_back(std::move(*compiled));
+  }
+
+  for (const std::string& field : config.sensitiveFields) {
+    config.sensitiveKeys.insert(unicode::to_lower(field));
+  }
+  config.sourceText = std::string(text);
+
+  ConfigResult<ActiveConfig> result;
+  result.value = std::move(config);
+  return result;
+}
+
+bool configure_native(std::string_view text) {
+  if (installed_source_text()) return installed_text_equals(text);
+  ConfigResult<ActiveConfig> built = build_active_config(text);
+  if (!built.ok()) return false;
+  if (install_config(std::move(*built.value))) return true;
+  // Another thread installed first.
+  return installed_text_equals(text);
+}
+
+}  // namespace kirvane::config

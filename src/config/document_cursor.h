@@ -1,0 +1,67 @@
+// Tokens of the configuration document: strict JSON strings, numbers and
+// literals, and the skipping of values the reader does not use. The first
+// failure is kept as a `ConfigError`.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "config/config_error.h"
+
+namespace kirvane::config {
+
+// At most this many arrays and objects may be open at once.
+inline constexpr std::size_t kMaxNesting = 127;
+
+// The lexical parts of a JSON number that the integer fields judge.
+struct NumberToken {
+  std::string_view integer_digits;  // without sign, fraction and exponent
+  bool negative = false;
+  bool fraction = false;
+  bool exponent = false;
+};
+
+class DocumentCursor {
+ public:
+  explicit DocumentCursor(std::string_view text) : text_(text) {}
+
+  void skip_white_space();
+  bool at_end() const { return pos_ == text_.size(); }
+  // The next byte, or '\0' at the end (a byte no valid value starts with).
+  char peek() const { return at_end() ? '\0' : text_[pos_]; }
+  // Consumes `c` if it is the next byte.
+  bool consume(char c);
+  // Does the rest of the text start with `word`?
+  bool looking_at(std::string_view word) const;
+  // Can the next byte start a JSON value?
+  bool at_value_start() const;
+
+  // Each reads one token at the current position (which must be the token's
+  // first byte for strings and numbers) or records a failure.
+  bool read_string(std::string& out);
+  bool read_number(NumberToken& out);
+  bool read_literal(std::string_view word);
+  // Skips one well-formed value of any kind, iteratively. `depth` is the
+  // number of arrays and objects already open around it.
+  bool skip_value(std::size_t depth);
+
+  // Records the first failure and returns false.
+  bool fail(ConfigErrorKind kind, std::string message);
+  // A syntax failure that names the offset.
+  bool fail_syntax(std::string_view what);
+  ConfigError& error() { return error_; }
+
+ private:
+  bool read_escape(std::string& out);
+  bool read_hex4(char32_t& out);
+  bool skip_scalar();
+  bool skip_key_and_colon();
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string scratch_;  // strings read while skipping
+  ConfigError error_;
+};
+
+}  // namespace kirvane::config

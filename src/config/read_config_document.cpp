@@ -1,0 +1,302 @@
+#include "config/read_config_document.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+
+#include "config/document_cursor.h"
+
+namespace kirvane::config {
+namespace {
+
+// Field names in declared order, which is also the positional order.
+constexpr std::array<std::string_view, 6> kConfigFields = {
+    "sensitiveFields", "redactPatterns", "maskingRules",
+    "maxDepth",        "maxStringLength", "sanitize"};
+constexpr std::array<std::string_view, 3> kRuleFields = {"pattern", "flags",
+                                                         "spec"};
+constexpr std::array<std::string_view, 7> kSpecFields = {
+    "redact",    "unmaskStart", "unmaskEnd",     "scope",
+    "keepAfter", "maskChar",    "preserveLength"};
+constexpr std::size_t kMaxFields = 7;
+
+class DocumentReader {
+ public:
+  explicit DocumentReader(std::string_view text) : cursor_(text) {}
+
+  ConfigResult<FastSerializeConfig> read() {
+    ConfigResult<FastSerializeConfig> result;
+    FastSerializeConfig config;
+    cursor_.skip_white_space();
+    if (read_config(config, 0)) {
+      cursor_.skip_white_space();
+      if (cursor_.at_end()) {
+        result.value = std::move(config);
+        return result;
+      }
+      cursor_.fail_syntax("unexpected text after the document");
+    }
+    result.error = std::move(cursor_.error());
+    return result;
+  }
+
+ private:
+  // Every reader below starts at the first byte of its value and takes the
+  // number of arrays and objects open around that value.
+
+  bool read_config(FastSerializeConfig& config, std::size_t depth) {
+    return read_record(kConfigFields, 0, depth, [&](std::size_t field, std::size_t inner) {
+      switch (field) {
+        case 0: return read_string_list(config.sensitiveFields, inner);
+        case 1: return read_string_list(config.redactPatterns, inner);
+        case 2: return read_rule_list(config.maskingRules, inner);
+        case 3: return read_unsigned(config.maxDepth);
+        case 4: return read_unsigned(config.maxStringLength);
+        default: return read_bool(config.sanitize);
+      }
+    });
+  }
+
+  bool read_rule(MaskRuleConfig& rule, std::size_t depth) {
+    return read_record(kRuleFields, 1, depth, [&](std::size_t field, std::size_t inner) {
+      switch (field) {
+        case 0: return read_string(rule.pattern);
+        case 1: return read_string(rule.flags);
+        default:
+          // A given spec starts from the given-spec defaults.
+          rule.spec = MaskSpec{};
+          return read_spec(rule.spec, inner);
+      }
+    });
+  }
+
+  bool read_spec(MaskSpec& spec, std::size_t depth) {
+    return read_record(kSpecFields, 0, depth, [&](std::size_t field, std::size_t) {
+      switch (field) {
+        case 0: return read_bool(spec.redact);
+        case 1: return read_unsigned(spec.unmaskStart);
+        case 2: return read_unsigned(spec.unmaskEnd);
+        case 3: return read_optional_string(spec.scope);
+        case 4: return read_optional_string(spec.keepAfter);
+        case 5: return read_string(spec.maskChar);
+        default: return read_bool(spec.preserveLength);
+      }
+    });
+  }
+
+  // One record in object or positional form. `read_field(index, depth)`
+  // reads the value of the field at `index`; the first `required` fields
+  // must be present.
+  template <class ReadField>
+  bool read_record(std::span<const std::string_view> names, std::size_t required,
+                   std::size_t depth, ReadField&& read_field) {
+    const char c = cursor_.peek();
+    if (c != '{' && c != '[') return wrong_value("an object or an array");
+    if (!open_container(depth)) return false;
+    std::bitset<kMaxFields> seen;
+    const bool ok = c == '{' ? read_object_form(names, depth + 1, seen, read_field)
+                             : read_array_form(names, depth + 1, seen, read_field);
+    if (!ok) return false;
+    for (std::size_t i = 0; i < required; ++i) {
+      if (!seen[i]) {
+        return fail(ConfigErrorKind::missing_pattern,
+                    std::string("the required field ") + std::string(names[i]) +
+                        " is missing");
+      }
+    }
+    return true;
+  }
+
+  template <class ReadField>
+  bool read_object_form(std::span<const std::string_view> names, std::size_t depth,
+                        std::bitset<kMaxFields>& seen, ReadField& read_field) {
+    cursor_.skip_white_space();
+    if (cursor_.consume('}')) return true;
+    for (;;) {
+      cursor_.skip_white_space();
+      if (cursor_.peek() != '"') return cursor_.fail_syntax("expected a key");
+      if (!cursor_.read_string(key_)) return false;
+      cursor_.skip_white_space();
+      if (!cursor_.consume(':')) return cursor_.fail_syntax("expected ':'");
+      cursor_.skip_white_space();
+      const std::size_t field = index_of(names, key_);
+      if (field == names.size()) {
+        if (!cursor_.skip_value(depth)) return false;
+      } else {
+        const std::size_t path_size = enter_field(names[field]);
+        if (seen[field]) {
+          return fail(ConfigErrorKind::duplicate_key, "the key appears twice");
+        }
+        seen[field] = true;
+        if (!read_field(field, depth)) return false;
+        path_.resize(path_size);
+      }
+      cursor_.skip_white_space();
+      if (cursor_.consume('}')) return true;
+      if (!cursor_.consume(',')) return cursor_.fail_syntax("expected ',' or '}'");
+    }
+  }
+
+  template <class ReadField>
+  bool read_array_form(std::span<const std::string_view> names, std::size_t depth,
+                       std::bitset<kMaxFields>& seen, ReadField& read_field) {
+    cursor_.skip_white_space();
+    if (cursor_.consume(']')) return true;
+    for (std::size_t field = 0;; ++field) {
+      cursor_.skip_white_space();
+      if (field == names.size()) {
+        return fail(ConfigErrorKind::too_many_elements,
+                    "more elements than the record has fields (" +
+                        std::to_string(names.size()) + ")");
+      }
+      const std::size_t path_size = enter_field(names[field]);
+      seen[field] = true;
+      if (!read_field(field, depth)) return false;
+      path_.resize(path_size);
+      cursor_.skip_white_space();
+      if (cursor_.consume(']')) return true;
+      if (!cursor_.consume(',')) return cursor_.fail_syntax("expected ',' or ']'");
+    }
+  }
+
+  bool read_string_list(std::vector<std::string>& out, std::size_t depth) {
+    return read_list(depth, [&] {
+      out.emplace_back();
+      return read_string(out.back());
+    });
+  }
+
+  bool read_rule_list(std::vector<MaskRuleConfig>& out, std::size_t depth) {
+    return read_list(depth, [&] {
+      out.emplace_back();
+      return read_rule(out.back(), depth + 1);
+    });
+  }
+
+  // A JSON array whose elements `read_element()` reads one by one.
+  template <class ReadElement>
+  bool read_list(std::size_t depth, ReadElement&& read_element) {
+    if (cursor_.peek() != '[') return wrong_value("an array");
+    if (!open_container(depth)) return false;
+    cursor_.skip_white_space();
+    if (cursor_.consume(']')) return true;
+    for (std::size_t index = 0;; ++index) {
+      cursor_.skip_white_space();
+      const std::size_t path_size = path_.size();
+      path_ += '[';
+      path_ += std::to_string(index);
+      path_ += ']';
+      if (!read_element()) return false;
+      path_.resize(path_size);
+      cursor_.skip_white_space();
+      if (cursor_.consume(']')) return true;
+      if (!cursor_.consume(',')) return cursor_.fail_syntax("expected ',' or ']'");
+    }
+  }
+
+  bool read_string(std::string& out) {
+    if (cursor_.peek() != '"') return wrong_value("a string");
+    return cursor_.read_string(out);
+  }
+
+  bool read_optional_string(std::optional<std::string>& out) {
+    if (cursor_.looking_at("null")) {
+      out.reset();
+      return cursor_.read_literal("null");
+    }
+    out.emplace();
+    return read_string(*out);
+  }
+
+  bool read_bool(bool& out) {
+    if (cursor_.looking_at("true")) {
+      out = true;
+      return cursor_.read_literal("true");
+    }
+    if (cursor_.looking_at("false")) {
+      out = false;
+      return cursor_.read_literal("false");
+    }
+    return wrong_value("true or false");
+  }
+
+  // A plain JSON integer within the range of `Unsigned`.
+  template <class Unsigned>
+  bool read_unsigned(Unsigned& out) {
+    const char c = cursor_.peek();
+    if (c != '-' && (c < '0' || c > '9')) return wrong_value("a non-negative integer");
+    NumberToken number;
+    if (!cursor_.read_number(number)) return false;
+    if (number.negative || number.fraction || number.exponent) {
+      return fail(ConfigErrorKind::not_plain_integer,
+                  "expected an integer without sign, fraction or exponent");
+    }
+    constexpr std::uint64_t max = std::numeric_limits<Unsigned>::max();
+    std::uint64_t value = 0;
+    for (const char digit : number.integer_digits) {
+      const auto d = static_cast<std::uint64_t>(digit - '0');
+      if (value > (max - d) / 10) {
+        return fail(ConfigErrorKind::out_of_range,
+                    "the integer is above " + std::to_string(max));
+      }
+      value = value * 10 + d;
+    }
+    out = static_cast<Unsigned>(value);
+    return true;
+  }
+
+  bool open_container(std::size_t depth) {
+    if (depth >= kMaxNesting) {
+      return fail(ConfigErrorKind::too_deep,
+                  "more than 127 arrays and objects are open at once");
+    }
+    cursor_.consume(cursor_.peek());
+    return true;
+  }
+
+  // A value of the wrong kind: null where null is not allowed, anything else
+  // that is a value a wrong type, and what is no value a syntax error.
+  bool wrong_value(std::string_view expected) {
+    if (cursor_.looking_at("null")) {
+      return fail(ConfigErrorKind::null_not_allowed,
+                  "null is not allowed here; expected " + std::string(expected));
+    }
+    if (!cursor_.at_value_start()) return cursor_.fail_syntax("expected a value");
+    return fail(ConfigErrorKind::wrong_type, "expected " + std::string(expected));
+  }
+
+  bool fail(ConfigErrorKind kind, std::string what) {
+    const std::string where = path_.empty() ? std::string("the document") : path_;
+    return cursor_.fail(kind, where + ": " + what);
+  }
+
+  static std::size_t index_of(std::span<const std::string_view> names,
+                              std::string_view key) {
+    std::size_t i = 0;
+    while (i < names.size() && names[i] != key) ++i;
+    return i;
+  }
+
+  // Extends the path shown in messages; returns the length to go back to.
+  std::size_t enter_field(std::string_view name) {
+    const std::size_t size = path_.size();
+    if (!path_.empty()) path_ += '.';
+    path_ += name;
+    return size;
+  }
+
+  DocumentCursor cursor_;
+  std::string key_;
+  std::string path_;
+};
+
+}  // namespace
+
+ConfigResult<FastSerializeConfig> read_config_document(std::string_view text) {
+  return DocumentReader(text).read();
+}
+
+}  // namespace kirvane::config

@@ -1,0 +1,106 @@
+#include "masking/apply_mask_spec.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "masking/markers.h"
+
+namespace kirvane::masking {
+namespace {
+
+bool is_continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t count_characters(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation(c); }));
+}
+
+// Byte offset at which character number `index` starts (text.size() when
+// `index` is the character count).
+std::size_t offset_of_character(std::string_view text, std::size_t index) {
+  std::size_t offset = 0;
+  for (; offset < text.size(); ++offset) {
+    if (!is_continuation(text[offset])) {
+      if (index == 0) return offset;
+      --index;
+    }
+  }
+  return offset;
+}
+
+void append_repeated(std::string_view unit, std::uint64_t times, std::string& out) {
+  if (unit.empty()) return;
+  for (std::uint64_t i = 0; i < times; ++i) out.append(unit);
+}
+
+// Keeps the first `start` and last `end` characters; the hidden middle becomes
+// one mask unit per character, or at most eight units without preserveLength.
+void mask_whole_text(std::string_view head, const config::MaskSpec& spec,
+                     std::size_t tail_size, std::string& out) {
+  const std::size_t n = count_characters(head);
+  const std::size_t s = static_cast<std::size_t>(std::min<std::uint64_t>(spec.unmaskStart, n));
+  const std::size_t e = static_cast<std::size_t>(std::min<std::uint64_t>(spec.unmaskEnd, n - s));
+  const std::size_t hidden = n - s - e;
+  const std::size_t units = spec.preserveLength ? hidden : std::min<std::size_t>(hidden, 8);
+  const std::size_t hidden_begin = offset_of_character(head, s);
+  const std::size_t hidden_end = offset_of_character(head, n - e);
+  out.reserve(hidden_begin + units * spec.maskChar.size() +
+              (head.size() - hidden_end) + tail_size);
+  out.append(head.substr(0, hidden_begin));
+  append_repeated(spec.maskChar, units, out);
+  out.append(head.substr(hidden_end));
+}
+
+// Replaces each ASCII digit except the first `start` and the last `end` by
+// one mask unit; every other character stays. Digits are single bytes that
+// never occur inside a multi-byte character, so bytes can be walked directly.
+void mask_digits(std::string_view head, const config::MaskSpec& spec,
+                 std::size_t tail_size, std::string& out) {
+  const std::size_t d = static_cast<std::size_t>(
+      std::count_if(head.begin(), head.end(), is_ascii_digit));
+  const std::size_t s = static_cast<std::size_t>(std::min<std::uint64_t>(spec.unmaskStart, d));
+  const std::size_t e = static_cast<std::size_t>(std::min<std::uint64_t>(spec.unmaskEnd, d - s));
+  const std::size_t hidden_end = d - e;  // digits [s, hidden_end) are hidden
+  out.reserve(head.size() + (hidden_end - s) * spec.maskChar.size() + tail_size);
+  std::size_t digit = 0;
+  for (const char c : head) {
+    if (is_ascii_digit(c)) {
+      const bool hidden = digit >= s && digit < hidden_end;
+      ++digit;
+      if (hidden) {
+        out.append(spec.maskChar);
+        continue;
+      }
+    }
+    out.push_back(c);
+  }
+}
+
+}  // namespace
+
+std::string apply_mask_spec(std::string_view text, const config::MaskSpec& spec) {
+  if (spec.redact) return std::string(kRedacted);
+  std::string_view head = text;
+  std::string_view tail;
+  if (spec.keepAfter) {
+    const std::size_t at = text.find(*spec.keepAfter);
+    if (at != std::string_view::npos) {
+      head = text.substr(0, at);
+      tail = text.substr(at);
+    }
+  }
+  std::string out;
+  if (spec.scope && *spec.scope == "digits") {
+    mask_digits(head, spec, tail.size(), out);
+  } else {
+    mask_whole_text(head, spec, tail.size(), out);
+  }
+  out.append(tail);
+  return out;
+}
+
+}  // namespace kirvane::masking

@@ -1,0 +1,25 @@
+#include "masking/sanitize_string_value.h"
+
+#include <utility>
+
+#include "masking/markers.h"
+#include "masking/strip_ansi.h"
+#include "masking/truncate.h"
+
+namespace kirvane::masking {
+
+std::string sanitize_string_value(const config::ConfigView& view, std::string value) {
+  value = truncate_to_bytes(strip_ansi(std::move(value)), view.config->maxStringLength);
+  if (!view.config->sanitize || view.redactPatterns.empty()) return value;
+  // Each pattern reads the previous one's output, "[REDACTED]" texts included.
+  std::string replaced;
+  for (const regex::Regex& pattern : view.redactPatterns) {
+    if (pattern.replace_all(value, kRedacted, replaced)) {
+      value.swap(replaced);
+      replaced.clear();
+    }
+  }
+  return value;
+}
+
+}  // namespace kirvane::masking

@@ -1,0 +1,19 @@
+#include "masking/truncate.h"
+
+#include "masking/markers.h"
+
+namespace kirvane::masking {
+
+std::string truncate_to_bytes(std::string text, std::uint64_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  // max_bytes < text.size() here, so the cut point lies inside the text.
+  std::size_t cut =
+      max_bytes > kEllipsis.size() ? static_cast<std::size_t>(max_bytes) - kEllipsis.size() : 0;
+  // Step back to the first byte of the character the cut would split.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  text.append(kEllipsis);
+  return text;
+}
+
+}  // namespace kirvane::masking

@@ -1,0 +1,24 @@
+#include "masking/value_rule.h"
+
+#include <utility>
+
+#include "masking/apply_mask_spec.h"
+#include "masking/strip_ansi.h"
+
+namespace kirvane::masking {
+
+ValueTreatment value_treatment(const KeyVerdict& verdict, bool value_is_string) {
+  switch (verdict.kind) {
+    case KeyVerdictKind::Plain: return ValueTreatment::Walk;
+    case KeyVerdictKind::Sensitive: return ValueTreatment::Redact;
+    case KeyVerdictKind::MaskRule: break;
+  }
+  return value_is_string ? ValueTreatment::MaskString : ValueTreatment::Redact;
+}
+
+std::string mask_matched_string(const config::MaskSpec& spec, std::string value) {
+  const std::string stripped = strip_ansi(std::move(value));
+  return apply_mask_spec(stripped, spec);
+}
+
+}  // namespace kirvane::masking
