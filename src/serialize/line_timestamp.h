@@ -1,0 +1,27 @@
+#pragma once
+
+// The timestamp field of a log line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "serialize/json_value.h"
+
+namespace kirvane::json {
+
+// Milliseconds truncated toward zero; NaN gives 0, values beyond the 64-bit
+// range give its nearest end.
+std::int64_t timestamp_to_millis(double timestamp_ms) noexcept;
+
+// The RFC 3339 text in UTC ("2023-11-14T22:13:20.123+00:00", the fraction
+// only when the milliseconds are not 0) of a millisecond count, or nullopt
+// when its proleptic Gregorian year lies outside -262143..262142. Years
+// outside 0..9999 carry a sign ("+10000", "-0001").
+std::optional<std::string> format_timestamp(std::int64_t millis);
+
+// The value of the line's "timestamp": the date text when there is one, else
+// the timestamp itself as a double, or 0 when it is infinite.
+JsonValue timestamp_value(double timestamp_ms);
+
+}  // namespace kirvane::json
