@@ -31,7 +31,9 @@ std::string_view trim_white_space(std::string_view text);
 // folds together with `c` (nothing when `c` has no case partners).
 void append_case_equivalents(char32_t c, std::vector<char32_t>& out);
 // Appends ranges covering every code point that is case-equivalent to some
-// code point of `range`; the output may overlap and is not sorted.
+// code point of `range`, `range` itself included; the output may overlap and
+// is not sorted. Costs time in the number of case-mapped code points inside
+// `range`, not in its width.
 void append_case_folded_ranges(CodePointRange range,
                                std::vector<CodePointRange>& out);
 

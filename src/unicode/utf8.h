@@ -1,0 +1,28 @@
+// UTF-8 decoding and encoding for the text services. Invalid input never
+// fails: each byte that does not start a well-formed sequence comes back as
+// a one-byte unit marked invalid, so callers can copy it through unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kirvane::unicode::utf8 {
+
+struct Decoded {
+  char32_t code_point;  // the byte's value when !valid
+  std::uint8_t length;  // bytes consumed, 1 to 4
+  bool valid;
+};
+
+// The character that starts at text[pos]; requires pos < text.size().
+Decoded decode(std::string_view text, std::size_t pos);
+
+// The character that ends just before text[end]; requires 0 < end <=
+// text.size().
+Decoded decode_before(std::string_view text, std::size_t end);
+
+void append(char32_t c, std::string& out);
+
+}  // namespace kirvane::unicode::utf8
