@@ -72,6 +72,15 @@ const tables::SpecialLower* find_special(char32_t c) {
   return it != specials.end() && it->code_point == c ? &*it : nullptr;
 }
 
+// The entry of the two-stage table for `c`: an index into kLowerDeltas or
+// kSpecialLowerMark.
+std::uint8_t lower_entry(char32_t c) {
+  const std::size_t block = c >> tables::kLowerBlockBits;
+  if (block >= tables::kLowerBlockIndex.size()) return 0;
+  const std::size_t mask = (std::size_t{1} << tables::kLowerBlockBits) - 1;
+  return tables::kLowerBlocks[(std::size_t{tables::kLowerBlockIndex[block]} << tables::kLowerBlockBits) | (c & mask)];
+}
+
 // Appends the lower case of the character text[pos, pos + d.length).
 void append_lower_character(std::string_view text, std::size_t pos, const utf8::Decoded& d, std::string& out) {
   const char32_t c = d.code_point;
@@ -79,15 +88,13 @@ void append_lower_character(std::string_view text, std::size_t pos, const utf8::
     utf8::append(tables::kFinalSigmaSmall, out);
     return;
   }
-  if (const tables::SpecialLower* special = find_special(c)) {
-    out.append(special->utf8);
-    return;
-  }
-  const char32_t lower = tables::apply_runs(tables::kLowerRuns, c);
-  if (lower == c) {
+  const std::uint8_t entry = lower_entry(c);
+  if (entry == tables::kSpecialLowerMark) {
+    out.append(find_special(c)->utf8);
+  } else if (entry == 0) {
     out.append(text.data() + pos, d.length);
   } else {
-    utf8::append(lower, out);
+    utf8::append(static_cast<char32_t>(static_cast<std::int32_t>(c) + tables::kLowerDeltas[entry]), out);
   }
 }
 

@@ -19,15 +19,15 @@ enum class RunKind : std::uint8_t {
   pair_toggle,  // c at an even offset maps to c + 1, the others to c - 1
 };
 
-// A stretch of a one-to-one mapping. Runs of one table are sorted and cover
-// disjoint intervals.
+// A stretch of a one-to-one mapping (the case-folding permutation). Runs of
+// one table are sorted and cover disjoint intervals.
 struct MappingRun {
   char32_t first;
   char32_t last;
   std::int32_t delta;
   RunKind kind;
-  // Case-folding runs only: the size of the orbit of every code point in
-  // the run (the number of code points that fold together).
+  // The size of the orbit of every code point in the run (the number of
+  // code points that fold together).
   std::uint8_t orbit_size;
 };
 
@@ -38,10 +38,17 @@ struct SpecialLower {
 };
 
 // Simple lower-case mappings, the one-to-one unconditional special casings
-// included; code points outside every run map to themselves.
-extern const std::span<const MappingRun> kLowerRuns;
-// One-to-many unconditional lower-case mappings, sorted by code point; they
-// take precedence over kLowerRuns.
+// included, as a two-stage table: kLowerBlockIndex[c >> kLowerBlockBits]
+// picks a block of kLowerBlocks, whose entry for c is an index into
+// kLowerDeltas (the lower case is c + delta) or kSpecialLowerMark. Code
+// points past the end of kLowerBlockIndex map to themselves.
+inline constexpr unsigned kLowerBlockBits = 6;
+inline constexpr std::uint8_t kSpecialLowerMark = 0xFF;
+extern const std::span<const std::uint8_t> kLowerBlockIndex;
+extern const std::span<const std::uint8_t> kLowerBlocks;
+extern const std::span<const std::int32_t> kLowerDeltas;
+// One-to-many unconditional lower-case mappings (marked kSpecialLowerMark
+// above), sorted by code point.
 extern const std::span<const SpecialLower> kSpecialLowers;
 // The capital letter that the Final_Sigma context turns into another small
 // letter than its ordinary lower case.
