@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kirvane::regex {
 
@@ -46,6 +47,15 @@ class Regex {
   // leaves `out` untouched and returns false.
   bool replace_all(std::string_view haystack, std::string_view replacement,
                    std::string& out) const;
+
+  // Number of groups, group 0 (the whole match) included.
+  std::size_t group_count() const;
+
+  // The leftmost-first match starting at or after `from` with the span of
+  // every group (nothing for a group that did not take part), group 0
+  // first; nothing when there is no match. Slower than find_at.
+  std::optional<std::vector<std::optional<Match>>> captures_at(std::string_view haystack,
+                                                                std::size_t from) const;
 
  private:
   explicit Regex(std::shared_ptr<const Program> program);

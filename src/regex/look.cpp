@@ -1,0 +1,84 @@
+#include "regex/look.h"
+
+#include "regex/utf8.h"
+#include "unicode/unicode.h"
+
+namespace kirvane::regex {
+namespace {
+
+bool is_ascii_word_byte(unsigned char b) {
+  return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_';
+}
+
+bool ascii_word_before(std::string_view h, std::size_t at) {
+  return at > 0 && is_ascii_word_byte(static_cast<unsigned char>(h[at - 1]));
+}
+
+bool ascii_word_after(std::string_view h, std::size_t at) {
+  return at < h.size() && is_ascii_word_byte(static_cast<unsigned char>(h[at]));
+}
+
+bool unicode_word_before(std::string_view h, std::size_t at) {
+  if (at == 0) return false;
+  auto b = static_cast<unsigned char>(h[at - 1]);
+  if (b < 0x80) return is_ascii_word_byte(b);
+  char32_t c = utf8::decode_last(h, at);
+  return c != utf8::kInvalid && unicode::is_word_character(c);
+}
+
+bool unicode_word_after(std::string_view h, std::size_t at) {
+  if (at >= h.size()) return false;
+  auto b = static_cast<unsigned char>(h[at]);
+  if (b < 0x80) return is_ascii_word_byte(b);
+  char32_t c = utf8::decode(h, at).c;
+  return c != utf8::kInvalid && unicode::is_word_character(c);
+}
+
+}  // namespace
+
+bool look_matches(Look look, std::string_view h, std::size_t at) {
+  const std::size_t n = h.size();
+  switch (look) {
+    case Look::start_text:
+      return at == 0;
+    case Look::end_text:
+      return at == n;
+    case Look::start_line_lf:
+      return at == 0 || h[at - 1] == '\n';
+    case Look::end_line_lf:
+      return at == n || h[at] == '\n';
+    case Look::start_line_crlf:
+      if (at == 0 || h[at - 1] == '\n') return true;
+      return h[at - 1] == '\r' && (at == n || h[at] != '\n');
+    case Look::end_line_crlf:
+      if (at == n || h[at] == '\r') return true;
+      return h[at] == '\n' && (at == 0 || h[at - 1] != '\r');
+    case Look::word_ascii:
+      return ascii_word_before(h, at) != ascii_word_after(h, at);
+    case Look::not_word_ascii:
+      return ascii_word_before(h, at) == ascii_word_after(h, at);
+    case Look::word_start_ascii:
+      return !ascii_word_before(h, at) && ascii_word_after(h, at);
+    case Look::word_end_ascii:
+      return ascii_word_before(h, at) && !ascii_word_after(h, at);
+    case Look::word_start_half_ascii:
+      return !ascii_word_before(h, at);
+    case Look::word_end_half_ascii:
+      return !ascii_word_after(h, at);
+    case Look::word_unicode:
+      return unicode_word_before(h, at) != unicode_word_after(h, at);
+    case Look::not_word_unicode:
+      return unicode_word_before(h, at) == unicode_word_after(h, at);
+    case Look::word_start_unicode:
+      return !unicode_word_before(h, at) && unicode_word_after(h, at);
+    case Look::word_end_unicode:
+      return unicode_word_before(h, at) && !unicode_word_after(h, at);
+    case Look::word_start_half_unicode:
+      return !unicode_word_before(h, at);
+    case Look::word_end_half_unicode:
+      return !unicode_word_after(h, at);
+  }
+  return false;
+}
+
+}  // namespace kirvane::regex

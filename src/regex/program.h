@@ -1,0 +1,65 @@
+// The compiled automaton: a Thompson NFA over UTF-8 bytes plus what the
+// search needs to skip ahead. Immutable once built and shared by threads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "regex/hir.h"
+
+namespace kirvane::regex {
+
+enum class Op : std::uint8_t {
+  byte_range,  // consume one byte in lo..hi, go to a
+  sparse,      // consume one byte through one of the transitions [a, a + b)
+  split,       // try a, then b
+  jump,        // go to a
+  look,        // go to a when the assertion `look` holds here
+  save,        // record the position in slot b, go to a
+  match,
+  fail,
+};
+
+inline constexpr std::uint32_t kNoTarget = 0xFFFFFFFF;
+
+struct Inst {
+  Op op = Op::fail;
+  std::uint8_t lo = 0;
+  std::uint8_t hi = 0;
+  Look look = Look::start_text;
+  std::uint32_t a = kNoTarget;
+  std::uint32_t b = kNoTarget;
+};
+
+struct Transition {
+  std::uint8_t lo;
+  std::uint8_t hi;
+  std::uint32_t next;
+};
+
+// Literal facts about every match, used to avoid running the automaton.
+struct SearchHints {
+  // Every match starts at offset 0 of the haystack.
+  bool anchored_start = false;
+  // Every match starts with these bytes (case-sensitive).
+  std::string prefix;
+  // Every match contains these bytes.
+  std::string required;
+  // Bytes that can begin a non-empty match, when no match is empty.
+  bool has_first_bytes = false;
+  std::array<bool, 256> first_bytes{};
+  int first_byte_count = 0;
+  unsigned char only_first_byte = 0;  // when first_byte_count is 1
+};
+
+struct Program {
+  std::vector<Inst> insts;
+  std::vector<Transition> transitions;
+  std::uint32_t start = 0;
+  std::uint32_t slot_count = 2;  // two per group, group 0 included
+  SearchHints hints;
+};
+
+}  // namespace kirvane::regex
