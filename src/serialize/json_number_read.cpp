@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace kirvane::json {
@@ -52,13 +53,13 @@ bool magnitude_below_one(const char* mantissa, const char* int_end, const char* 
 
 }  // namespace
 
-std::optional<JsonValue> read_json_number(const char*& cursor, const char* end) {
+bool read_json_number(const char*& cursor, const char* end, JsonValue& out) {
   const char* start = cursor;
   const char* p = start;
   const bool negative = p != end && *p == '-';
   if (negative) ++p;
   const char* mantissa = p;
-  if (p == end || !is_digit(*p)) return std::nullopt;
+  if (p == end || !is_digit(*p)) return false;
   p = *p == '0' ? p + 1 : skip_digits(p, end);
   const char* int_end = p;
   const char* frac_end = p;
@@ -66,7 +67,7 @@ std::optional<JsonValue> read_json_number(const char*& cursor, const char* end) 
   if (p != end && *p == '.') {
     const char* digits = p + 1;
     p = skip_digits(digits, end);
-    if (p == digits) return std::nullopt;
+    if (p == digits) return false;
     frac_end = p;
   }
   if (p != end && (*p == 'e' || *p == 'E')) {
@@ -74,17 +75,21 @@ std::optional<JsonValue> read_json_number(const char*& cursor, const char* end) 
     const char* digits = exp_begin;
     if (digits != end && (*digits == '+' || *digits == '-')) ++digits;
     p = skip_digits(digits, end);
-    if (p == digits) return std::nullopt;
+    if (p == digits) return false;
   }
   cursor = p;
 
   const bool integer_literal = frac_end == int_end && exp_begin == nullptr;
   if (integer_literal) {
     if (auto magnitude = integer_magnitude(mantissa, int_end)) {
-      if (!negative) return JsonValue::make_unsigned(*magnitude);
+      if (!negative) {
+        out = JsonValue::make_unsigned(*magnitude);
+        return true;
+      }
       constexpr std::uint64_t kMostNegative = std::uint64_t{1} << 63;
       if (*magnitude != 0 && *magnitude <= kMostNegative) {
-        return JsonValue::make_signed(static_cast<std::int64_t>(0 - *magnitude));
+        out = JsonValue::make_signed(static_cast<std::int64_t>(0 - *magnitude));
+        return true;
       }
     }
   }
@@ -92,12 +97,13 @@ std::optional<JsonValue> read_json_number(const char*& cursor, const char* end) 
   double value = 0;
   const auto result = std::from_chars(start, p, value);
   if (result.ec == std::errc::result_out_of_range) {
-    if (!magnitude_below_one(mantissa, int_end, frac_end, exp_begin ? exp_begin : p, p)) return std::nullopt;
+    if (!magnitude_below_one(mantissa, int_end, frac_end, exp_begin ? exp_begin : p, p)) return false;
     value = negative ? -0.0 : 0.0;
   } else if (result.ec != std::errc() || result.ptr != p) {
-    return std::nullopt;
+    return false;
   }
-  return JsonValue::make_double(value);
+  out = JsonValue::make_double(value);
+  return true;
 }
 
 }  // namespace kirvane::json

@@ -2,8 +2,6 @@
 
 // The number part of the JSON reader.
 
-#include <optional>
-
 #include "serialize/json_value.h"
 
 namespace kirvane::json {
@@ -11,8 +9,8 @@ namespace kirvane::json {
 // Reads the JSON number literal that starts at cursor and moves cursor past
 // it. Integer literals that fit become unsigned or negative integers; "-0",
 // literals with a fraction or exponent and integers beyond 64 bits become
-// correctly rounded doubles, underflow giving zero. Returns nullopt for a
-// malformed literal or one beyond the double range.
-std::optional<JsonValue> read_json_number(const char*& cursor, const char* end);
+// correctly rounded doubles, underflow giving zero. Stores the number in out,
+// or returns false for a malformed literal or one beyond the double range.
+bool read_json_number(const char*& cursor, const char* end, JsonValue& out);
 
 }  // namespace kirvane::json

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "serialize/json_number_read.h"
+#include "serialize/json_scan.h"
 #include "serialize/json_utf8.h"
 
 namespace kirvane::json {
@@ -25,12 +27,11 @@ int hex_value(char c) noexcept {
   return -1;
 }
 
-// One array or object still open, with what it has collected so far.
+// One array or object still open: where its elements start on the shared
+// element stacks of the reader.
 struct OpenContainer {
-  bool is_object = false;
-  std::vector<JsonValue> items;
-  std::vector<JsonEntry> entries;
-  std::string key;  // the key whose value is being read (objects)
+  bool is_object;
+  std::size_t first;
 };
 
 class Reader {
@@ -57,116 +58,124 @@ class Reader {
     return true;
   }
 
+  JsonValue& next_slot();
   bool open(bool is_object);
-  std::optional<JsonValue> read_scalar();
+  JsonValue close_top();
+  bool read_key_and_colon();
+  bool read_scalar(JsonValue& out);
   bool read_string(std::string& out);
   bool read_escape(std::string& out);
   bool read_hex4(char32_t& out) noexcept;
-  bool read_key_and_colon();
 
   const char* p_;
   const char* end_;
-  std::vector<OpenContainer> stack_;
-  int depth_ = 0;  // open containers; stack_[0..depth_) are live, the rest reusable
+  JsonValue root_;
+  std::vector<OpenContainer> open_;
+  // Elements of all open arrays and entries of all open objects, innermost
+  // last. A closing container moves its own tail out in one piece, so each
+  // container is allocated once, at its final size.
+  std::vector<JsonValue> items_;
+  std::vector<JsonEntry> entries_;
 };
 
 std::optional<JsonValue> Reader::read_document() {
-  JsonValue value;
   skip_whitespace();
   for (;;) {
-    // Read one value: open containers until one is empty or a scalar is met.
-    bool have_value = false;
-    while (!have_value) {
+    // Read one value into its slot: open containers until one is empty or a
+    // scalar is met.
+    for (;;) {
       if (consume('[')) {
         if (!open(false)) return std::nullopt;
         skip_whitespace();
-        if (consume(']')) {
-          value = JsonValue::make_array();
-          --depth_;
-          have_value = true;
-        }
+        if (!consume(']')) continue;
       } else if (consume('{')) {
         if (!open(true)) return std::nullopt;
         skip_whitespace();
-        if (consume('}')) {
-          value = JsonValue::make_object();
-          --depth_;
-          have_value = true;
-        } else if (!read_key_and_colon()) {
-          return std::nullopt;
+        if (!consume('}')) {
+          if (!read_key_and_colon()) return std::nullopt;
+          continue;
         }
       } else {
-        auto scalar = read_scalar();
-        if (!scalar) return std::nullopt;
-        value = std::move(*scalar);
-        have_value = true;
+        if (!read_scalar(next_slot())) return std::nullopt;
+        break;
       }
-      skip_whitespace();
+      // An empty container closed at once.
+      JsonValue empty = close_top();
+      next_slot() = std::move(empty);
+      break;
     }
-    // Hand the value to its container; close containers that end here.
+    skip_whitespace();
+    // Go on after the value: the next element, or close the containers that end here.
     for (;;) {
-      if (depth_ == 0) return p_ == end_ ? std::optional<JsonValue>(std::move(value)) : std::nullopt;
-      OpenContainer& top = stack_[static_cast<std::size_t>(depth_ - 1)];
-      if (top.is_object) {
-        top.entries.push_back(JsonEntry{std::move(top.key), std::move(value)});
-      } else {
-        top.items.push_back(std::move(value));
-      }
+      if (open_.empty()) return p_ == end_ ? std::optional<JsonValue>(std::move(root_)) : std::nullopt;
+      const bool is_object = open_.back().is_object;
       if (consume(',')) {
         skip_whitespace();
-        if (top.is_object && !read_key_and_colon()) return std::nullopt;
-        break;  // read the next element
+        if (is_object && !read_key_and_colon()) return std::nullopt;
+        break;
       }
-      if (top.is_object ? consume('}') : consume(']')) {
-        value = top.is_object ? JsonValue::make_object(JsonObject::from_pairs(std::move(top.entries)))
-                              : JsonValue::make_array(std::move(top.items));
-        top.entries = {};
-        top.items = {};
-        --depth_;
-        skip_whitespace();
-        continue;
-      }
-      return std::nullopt;
+      if (!consume(is_object ? '}' : ']')) return std::nullopt;
+      JsonValue done = close_top();
+      next_slot() = std::move(done);
+      skip_whitespace();
     }
   }
 }
 
+// Where the value about to be read goes: the root, a new array element, or
+// the value of the object entry whose key was just read.
+JsonValue& Reader::next_slot() {
+  if (open_.empty()) return root_;
+  if (open_.back().is_object) return entries_.back().value;
+  return items_.emplace_back();
+}
+
 bool Reader::open(bool is_object) {
-  if (depth_ == kMaxNesting) return false;
-  if (static_cast<std::size_t>(depth_) == stack_.size()) stack_.emplace_back();
-  stack_[static_cast<std::size_t>(depth_)].is_object = is_object;
-  ++depth_;
+  if (open_.size() == static_cast<std::size_t>(kMaxNesting)) return false;
+  open_.push_back({is_object, is_object ? entries_.size() : items_.size()});
   return true;
 }
 
+JsonValue Reader::close_top() {
+  const OpenContainer top = open_.back();
+  open_.pop_back();
+  const auto first = static_cast<std::ptrdiff_t>(top.first);
+  if (top.is_object) {
+    JsonObject object = JsonObject::from_moved_pairs(std::span(entries_).subspan(top.first));
+    entries_.erase(entries_.begin() + first, entries_.end());
+    return JsonValue::make_object(std::move(object));
+  }
+  std::vector<JsonValue> items(std::make_move_iterator(items_.begin() + first),
+                               std::make_move_iterator(items_.end()));
+  items_.erase(items_.begin() + first, items_.end());
+  return JsonValue::make_array(std::move(items));
+}
+
+// Reads a key into a new entry of the innermost object, then the colon.
 bool Reader::read_key_and_colon() {
-  OpenContainer& top = stack_[static_cast<std::size_t>(depth_ - 1)];
-  top.key.clear();
-  if (!at('"') || !read_string(top.key)) return false;
+  if (!at('"')) return false;
+  JsonEntry& entry = entries_.emplace_back();
+  if (!read_string(entry.key)) return false;
   skip_whitespace();
   if (!consume(':')) return false;
   skip_whitespace();
   return true;
 }
 
-std::optional<JsonValue> Reader::read_scalar() {
-  if (p_ == end_) return std::nullopt;
+bool Reader::read_scalar(JsonValue& out) {
+  if (p_ == end_) return false;
   switch (*p_) {
-    case '"': {
-      std::string text;
-      if (!read_string(text)) return std::nullopt;
-      return JsonValue::make_string(std::move(text));
-    }
+    case '"':
+      out = JsonValue::make_string(std::string());
+      return read_string(out.as_string());
     case 't':
-      if (consume_word("true")) return JsonValue::make_bool(true);
-      return std::nullopt;
+      out = JsonValue::make_bool(true);
+      return consume_word("true");
     case 'f':
-      if (consume_word("false")) return JsonValue::make_bool(false);
-      return std::nullopt;
-    case 'n':
-      if (consume_word("null")) return JsonValue::make_null();
-      return std::nullopt;
-    default: return read_json_number(p_, end_);
+      out = JsonValue::make_bool(false);
+      return consume_word("false");
+    case 'n': return consume_word("null");
+    default: return read_json_number(p_, end_, out);
   }
 }
 
@@ -176,6 +185,7 @@ bool Reader::read_string(std::string& out) {
   ++p_;
   const char* run = p_;
   for (;;) {
+    p_ = skip_plain_words<true>(p_, end_);
     while (p_ != end_ && kPlainStringByte[static_cast<unsigned char>(*p_)]) ++p_;
     if (p_ == end_) return false;
     const auto c = static_cast<unsigned char>(*p_);

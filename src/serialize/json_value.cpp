@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace kirvane::json {
 
@@ -35,15 +36,44 @@ bool same_scalar(const JsonValue& a, const JsonValue& b) noexcept {
   }
 }
 
-}  // namespace
+// The stable sorted order of the entries, as indices. Small objects sort in
+// place on the stack; std::stable_sort takes over for large ones.
+constexpr std::size_t kInsertionSortLimit = 32;
 
-// ---- JsonObject ---------------------------------------------------------------
-
-JsonObject JsonObject::from_pairs(std::vector<JsonEntry> pairs) {
-  if (!std::is_sorted(pairs.begin(), pairs.end(), entry_less)) {
-    std::stable_sort(pairs.begin(), pairs.end(), entry_less);
+void sorted_order(std::span<const JsonEntry> entries, std::uint32_t* order) {
+  const std::size_t n = entries.size();
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  auto less = [&entries](std::uint32_t a, std::uint32_t b) { return key_less(entries[a].key, entries[b].key); };
+  if (n > kInsertionSortLimit) {
+    std::stable_sort(order, order + n, less);
+    return;
   }
-  // Equal keys are now adjacent in input order; the last one's value wins.
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::uint32_t moving = order[i];
+    std::size_t j = i;
+    for (; j > 0 && less(moving, order[j - 1]); --j) order[j] = order[j - 1];
+    order[j] = moving;
+  }
+}
+
+// Moves the entries into a new vector in key order, each entry once.
+std::vector<JsonEntry> sort_entries(std::span<JsonEntry> entries) {
+  std::uint32_t local[kInsertionSortLimit];
+  std::vector<std::uint32_t> heap;
+  std::uint32_t* order = local;
+  if (entries.size() > kInsertionSortLimit) {
+    heap.resize(entries.size());
+    order = heap.data();
+  }
+  sorted_order(entries, order);
+  std::vector<JsonEntry> sorted;
+  sorted.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) sorted.push_back(std::move(entries[order[i]]));
+  return sorted;
+}
+
+// Equal keys are adjacent in input order after a stable sort; the last one's value wins.
+void collapse_equal_keys(std::vector<JsonEntry>& pairs) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (kept > 0 && pairs[kept - 1].key == pairs[i].key) {
@@ -54,8 +84,29 @@ JsonObject JsonObject::from_pairs(std::vector<JsonEntry> pairs) {
     }
   }
   pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(kept), pairs.end());
+}
+
+}  // namespace
+
+// ---- JsonObject ---------------------------------------------------------------
+
+JsonObject JsonObject::from_pairs(std::vector<JsonEntry> pairs) {
+  // Walkers that rewrite an object hand its entries back in order: only check those.
+  if (!std::is_sorted(pairs.begin(), pairs.end(), entry_less)) pairs = sort_entries(pairs);
+  collapse_equal_keys(pairs);
   JsonObject object;
   object.entries_ = std::move(pairs);
+  return object;
+}
+
+JsonObject JsonObject::from_moved_pairs(std::span<JsonEntry> pairs) {
+  JsonObject object;
+  if (std::is_sorted(pairs.begin(), pairs.end(), entry_less)) {
+    object.entries_.assign(std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
+  } else {
+    object.entries_ = sort_entries(pairs);
+  }
+  collapse_equal_keys(object.entries_);
   return object;
 }
 

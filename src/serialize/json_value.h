@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +25,13 @@ class JsonValue;
 struct JsonEntry;
 
 // True when a sorts before b: byte-wise over the shorter length, then shorter first.
-inline bool key_less(std::string_view a, std::string_view b) noexcept { return a.compare(b) < 0; }
+inline bool key_less(std::string_view a, std::string_view b) noexcept {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  // Most keys differ in their first byte; settle those without a call.
+  if (common != 0 && a[0] != b[0]) return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+  const int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+  return order < 0 || (order == 0 && a.size() < b.size());
+}
 
 // A map from string keys to values, stored as one vector of entries sorted by key.
 class JsonObject {
@@ -38,6 +46,8 @@ class JsonObject {
   // Sorts the pairs by key (stable); of equal keys the last pair's value stays.
   // Already sorted input is only checked, not sorted again.
   static JsonObject from_pairs(std::vector<JsonEntry> pairs);
+  // The same, moving the pairs out of a range the caller keeps (and clears).
+  static JsonObject from_moved_pairs(std::span<JsonEntry> pairs);
 
   // Adds the entry in its sorted place, or replaces the value of an equal key.
   void insert(std::string key, JsonValue value);
@@ -63,7 +73,7 @@ class JsonObject {
 
 class JsonValue {
  public:
-  JsonValue() noexcept : kind_(Kind::null) {}
+  JsonValue() noexcept : kind_(Kind::null), scalar_{} {}
   JsonValue(const JsonValue& other);
   JsonValue(JsonValue&& other) noexcept;
   JsonValue& operator=(const JsonValue& other);
@@ -148,11 +158,15 @@ inline std::vector<JsonEntry> JsonObject::release_entries() noexcept { return st
 inline JsonValue::JsonValue(JsonValue&& other) noexcept : kind_(Kind::null) { steal(other); }
 
 inline JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
-  if (this != &other) {
+  if (this == &other) return *this;
+  if (kind_ == Kind::array || kind_ == Kind::object) {
     // other may live inside this tree: take it out before dropping the old value.
     JsonValue taken(std::move(other));
     destroy();
     steal(taken);
+  } else {
+    destroy();
+    steal(other);
   }
   return *this;
 }
@@ -230,13 +244,12 @@ inline void JsonValue::destroy() noexcept {
   switch (kind_) {
     case Kind::string: string_.~basic_string(); break;
     case Kind::array:
+      if (!array_.empty() && has_nested_containers()) release_tree();
+      array_.~vector();
+      break;
     case Kind::object:
-      if (has_nested_containers()) release_tree();
-      if (kind_ == Kind::array) {
-        array_.~vector();
-      } else {
-        object_.~JsonObject();
-      }
+      if (!object_.empty() && has_nested_containers()) release_tree();
+      object_.~JsonObject();
       break;
     default: break;
   }

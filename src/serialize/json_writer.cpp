@@ -4,6 +4,8 @@
 #include <charconv>
 #include <vector>
 
+#include "serialize/json_scan.h"
+
 namespace kirvane::json {
 
 namespace {
@@ -80,14 +82,16 @@ class FrameStack {
 void write_json_string(std::string_view text, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
+  const char* end = text.data() + text.size();
   const char* run = text.data();
-  const char* end = run + text.size();
-  for (const char* p = run; p != end; ++p) {
+  const char* p = run;
+  for (;;) {
+    p = skip_plain_words<false>(p, end);
+    while (p != end && kEscapeLetter[static_cast<unsigned char>(*p)] == 0) ++p;
+    if (p == end) break;
+    out.append(run, static_cast<std::size_t>(p - run));
     const auto byte = static_cast<unsigned char>(*p);
     const char letter = kEscapeLetter[byte];
-    if (letter == 0) continue;
-    out.append(run, static_cast<std::size_t>(p - run));
-    run = p + 1;
     if (letter == 'u') {
       const char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
       out.append(escape, sizeof escape);
@@ -95,6 +99,7 @@ void write_json_string(std::string_view text, std::string& out) {
       const char escape[2] = {'\\', letter};
       out.append(escape, sizeof escape);
     }
+    run = ++p;
   }
   out.append(run, static_cast<std::size_t>(end - run));
   out.push_back('"');
