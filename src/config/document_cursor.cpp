@@ -78,12 +78,6 @@ bool DocumentCursor::looking_at(std::string_view word) const {
   return text_.substr(pos_).starts_with(word);
 }
 
-bool DocumentCursor::at_value_start() const {
-  const char c = peek();
-  return c == '{' || c == '[' || c == '"' || c == 't' || c == 'f' ||
-         c == 'n' || c == '-' || is_digit(c);
-}
-
 bool DocumentCursor::fail(ConfigErrorKind kind, std::string message) {
   if (error_.kind == ConfigErrorKind::none) {
     error_.kind = kind;

@@ -34,8 +34,6 @@ class DocumentCursor {
   bool consume(char c);
   // Does the rest of the text start with `word`?
   bool looking_at(std::string_view word) const;
-  // Can the next byte start a JSON value?
-  bool at_value_start() const;
 
   // Each reads one token at the current position (which must be the token's
   // first byte for strings and numbers) or records a failure.

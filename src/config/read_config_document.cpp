@@ -257,14 +257,18 @@ class DocumentReader {
     return true;
   }
 
-  // A value of the wrong kind: null where null is not allowed, anything else
-  // that is a value a wrong type, and what is no value a syntax error.
+  // A value of the wrong kind: null where null is not allowed, a malformed
+  // value a syntax error, and any other value a wrong type.
   bool wrong_value(std::string_view expected) {
     if (cursor_.looking_at("null")) {
       return fail(ConfigErrorKind::null_not_allowed,
                   "null is not allowed here; expected " + std::string(expected));
     }
-    if (!cursor_.at_value_start()) return cursor_.fail_syntax("expected a value");
+    DocumentCursor probe = cursor_;
+    if (!probe.skip_value(0)) {
+      cursor_.error() = std::move(probe.error());
+      return false;
+    }
     return fail(ConfigErrorKind::wrong_type, "expected " + std::string(expected));
   }
 

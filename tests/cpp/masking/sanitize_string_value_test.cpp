@@ -1,0 +1,102 @@
+// The clean-up of ordinary string values: strip, cut, then redact.
+#include "masking/sanitize_string_value.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config_fixture.h"
+
+namespace kirvane::masking {
+namespace {
+
+using test_support::build;
+
+struct SanitizeCase {
+  const char* name;
+  const char* document;
+  std::string value;
+  std::string expected;
+};
+
+const std::string ESC = "\x1b";
+
+TEST(SanitizeStringValue, StripsCutsAndRedactsInThatOrder) {
+  const std::string colours = ESC + "[31m" + ESC + "[1;31;40m" + ESC + "[0m";  // 17 bytes
+  const std::vector<SanitizeCase> cases = {
+      {"within the limit", "{}", "plain text", "plain text"},
+      {"301 bytes under 300", "{}", std::string(301, 'a'), std::string(297, 'a') + "..."},
+      {"escape sequences do not count towards the length", R"({"maxStringLength":20})",
+       "0123456789" + colours + "0123456789", "01234567890123456789"},
+      {"escape sequences are removed before cutting", R"({"maxStringLength":8})",
+       ESC + "[31mabcdefghij", "abcde..."},
+      {"a cut never splits a character", R"({"maxStringLength":8})", "abcd\xc3\xa9" "fgh",
+       "abcd..."},
+      {"one pattern, every match", R"({"redactPatterns":["\\d+"]})", "a1b22c333",
+       "a[REDACTED]b[REDACTED]c[REDACTED]"},
+      {"a later pattern sees an earlier one's output",
+       R"({"redactPatterns":["secret","REDACTED"]})", "my secret", "my [[REDACTED]]"},
+      {"patterns apply in configured order", R"({"redactPatterns":["REDACTED","secret"]})",
+       "my secret", "my [REDACTED]"},
+      {"the empty pattern matches at every boundary", R"({"redactPatterns":[""]})", "abc",
+       "[REDACTED]a[REDACTED]b[REDACTED]c[REDACTED]"},
+      {"the empty pattern skips inside characters", R"({"redactPatterns":[""]})", "é",
+       "[REDACTED]é[REDACTED]"},
+      {"the empty pattern on the empty text", R"({"redactPatterns":[""]})", "", "[REDACTED]"},
+      {"a pattern can match the ellipsis",
+       R"({"maxStringLength":8,"redactPatterns":["\\.\\.\\."]})", "abcdefghijkl",
+       "abcde[REDACTED]"},
+      {"a match across the cut is gone", R"({"maxStringLength":8,"redactPatterns":["efgh"]})",
+       "abcdefghijkl", "abcde..."},
+      {"what remains of a match before the cut is judged alone",
+       R"({"maxStringLength":8,"redactPatterns":["cd"]})", "abcdefghijkl", "ab[REDACTED]e..."},
+      {"sanitize off keeps matches but still strips and cuts",
+       R"({"sanitize":false,"maxStringLength":6,"redactPatterns":["\\d+"]})",
+       ESC + "[32m12345678", "123..."},
+      {"case-insensitive matching only through an inline group",
+       R"({"redactPatterns":["(?i)token","key"]})", "TOKEN KEY", "[REDACTED] KEY"},
+      {"group references in the replacement are not expanded",
+       R"j({"redactPatterns":["(a)"]})j", "xa", "x[REDACTED]"},
+  };
+  for (const SanitizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto built = build(c.document);
+    EXPECT_EQ(sanitize_string_value(built.view(), c.value), c.expected);
+  }
+}
+
+TEST(SanitizeStringValue, TheBuiltInRecordCutsEveryNonEmptyValueToTheEllipsis) {
+  const config::ActiveConfig builtin = config::make_builtin_config();
+  const config::ConfigView view = config::view_of(builtin);
+  EXPECT_EQ(sanitize_string_value(view, "a"), "...");
+  EXPECT_EQ(sanitize_string_value(view, "a much longer value"), "...");
+  EXPECT_EQ(sanitize_string_value(view, ""), "");
+  EXPECT_EQ(sanitize_string_value(view, ESC + "[0m"), "");  // nothing left after stripping
+}
+
+TEST(SanitizeStringValue, TheRawViewAppliesNoPatterns) {
+  const auto built = build(R"({"redactPatterns":["\\d+"]})");
+  const config::ConfigView raw = config::raw_view_of(built.view());
+  EXPECT_EQ(sanitize_string_value(raw, ESC + "[1m4242"), "4242");
+}
+
+TEST(SanitizeStringValue, AValueNeedingNoChangeKeepsItsBuffer) {
+  const auto built = build(R"({"maxStringLength":1000,"redactPatterns":["secret","\\d{4}"]})");
+  std::string value(500, 'v');
+  const char* buffer = value.data();
+  const std::string result = sanitize_string_value(built.view(), std::move(value));
+  EXPECT_EQ(result.data(), buffer);
+}
+
+TEST(SanitizeStringValue, ACutValueKeepsItsBuffer) {
+  const auto built = build(R"({"maxStringLength":100})");
+  std::string value(500, 'v');
+  const char* buffer = value.data();
+  const std::string result = sanitize_string_value(built.view(), std::move(value));
+  EXPECT_EQ(result.size(), 100u);
+  EXPECT_EQ(result.data(), buffer);
+}
+
+}  // namespace
+}  // namespace kirvane::masking
