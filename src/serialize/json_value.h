@@ -46,7 +46,7 @@ class JsonObject {
   // Sorts the pairs by key (stable); of equal keys the last pair's value stays.
   // Already sorted input is only checked, not sorted again.
   static JsonObject from_pairs(std::vector<JsonEntry> pairs);
-  // The same, moving the pairs out of a range the caller keeps (and clears).
+  // The same, moving the pairs out of storage the caller owns and later drops.
   static JsonObject from_moved_pairs(std::span<JsonEntry> pairs);
 
   // Adds the entry in its sorted place, or replaces the value of an equal key.
@@ -111,6 +111,14 @@ class JsonValue {
   friend bool operator==(const JsonValue& a, const JsonValue& b) noexcept;
 
  private:
+  union Scalar {
+    bool boolean;
+    std::uint64_t u64;
+    std::int64_t i64;
+    double f64;
+  };
+
+  static JsonValue make_number(NumberForm form, Scalar scalar) noexcept;
   void destroy() noexcept;
   void steal(JsonValue& other) noexcept;
   bool has_nested_containers() const noexcept;
@@ -120,12 +128,6 @@ class JsonValue {
 
   Kind kind_;
   NumberForm form_ = NumberForm::unsigned_integer;
-  union Scalar {
-    bool boolean;
-    std::uint64_t u64;
-    std::int64_t i64;
-    double f64;
-  };
   union {
     Scalar scalar_;
     std::string string_;
@@ -180,29 +182,25 @@ inline JsonValue JsonValue::make_bool(bool value) noexcept {
   return v;
 }
 
-inline JsonValue JsonValue::make_unsigned(std::uint64_t value) noexcept {
+inline JsonValue JsonValue::make_number(NumberForm form, Scalar scalar) noexcept {
   JsonValue v;
   v.kind_ = Kind::number;
-  v.form_ = NumberForm::unsigned_integer;
-  v.scalar_.u64 = value;
+  v.form_ = form;
+  v.scalar_ = scalar;
   return v;
+}
+
+inline JsonValue JsonValue::make_unsigned(std::uint64_t value) noexcept {
+  return make_number(NumberForm::unsigned_integer, Scalar{.u64 = value});
 }
 
 inline JsonValue JsonValue::make_signed(std::int64_t value) noexcept {
   if (value >= 0) return make_unsigned(static_cast<std::uint64_t>(value));
-  JsonValue v;
-  v.kind_ = Kind::number;
-  v.form_ = NumberForm::negative_integer;
-  v.scalar_.i64 = value;
-  return v;
+  return make_number(NumberForm::negative_integer, Scalar{.i64 = value});
 }
 
 inline JsonValue JsonValue::make_double(double value) noexcept {
-  JsonValue v;
-  v.kind_ = Kind::number;
-  v.form_ = NumberForm::floating;
-  v.scalar_.f64 = value;
-  return v;
+  return make_number(NumberForm::floating, Scalar{.f64 = value});
 }
 
 inline JsonValue JsonValue::make_string(std::string value) noexcept {
