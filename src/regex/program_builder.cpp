@@ -8,7 +8,7 @@ bool ProgramBuilder::reserve(std::size_t extra) {
 }
 
 std::uint32_t ProgramBuilder::emit(const Inst& inst) {
-  reserve(sizeof(Inst));
+  reserve(kBytesPerState);
   program_.insts.push_back(inst);
   return static_cast<std::uint32_t>(program_.insts.size() - 1);
 }

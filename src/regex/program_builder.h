@@ -24,21 +24,27 @@ struct Mark {
   std::uint32_t transition;
 };
 
+// The size of a program counts its instructions and transition tables and
+// the two thread lists a search keeps for it (a dense and a sparse index
+// per state in each).
+inline constexpr std::size_t kBytesPerState = sizeof(Inst) + 2 * 2 * sizeof(std::uint32_t);
+
+inline std::size_t program_cost(std::size_t states, std::size_t transitions) {
+  return states * kBytesPerState + transitions * sizeof(Transition);
+}
+
 class ProgramBuilder {
  public:
   explicit ProgramBuilder(std::size_t max_bytes) : max_bytes_(max_bytes) {}
 
   bool over_limit() const { return over_limit_; }
-  std::size_t bytes() const {
-    return program_.insts.size() * sizeof(Inst) + program_.transitions.size() * sizeof(Transition);
-  }
+  std::size_t bytes() const { return program_cost(program_.insts.size(), program_.transitions.size()); }
   Mark mark() const {
     return {static_cast<std::uint32_t>(program_.insts.size()),
             static_cast<std::uint32_t>(program_.transitions.size())};
   }
   static std::size_t bytes_between(Mark from, Mark until) {
-    return (until.inst - from.inst) * sizeof(Inst) +
-           (until.transition - from.transition) * sizeof(Transition);
+    return program_cost(until.inst - from.inst, until.transition - from.transition);
   }
   // False (and over_limit) when `extra` more bytes would pass the limit.
   bool reserve(std::size_t extra);

@@ -8,6 +8,9 @@
 #include "regex/regex.h"
 
 namespace kirvane::regex {
+
+void PrintTo(const Match& m, std::ostream* os) { *os << '[' << m.start << ',' << m.end << ')'; }
+
 namespace {
 
 std::vector<Match> all_matches(const Regex& re, std::string_view haystack) {
