@@ -1,0 +1,189 @@
+// The regex engine on the add-on's workloads: yes/no tests of short object
+// keys, replace-all over log strings of about 300 bytes, and patterns that
+// make backtracking engines explode, on inputs growing 10x and 100x (time
+// per byte should stay flat). Where RE2 is installed the same cases run
+// through it as a reference; note that RE2's \d, \w and \b are ASCII-only
+// while ours are Unicode-wide.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "regex/regex.h"
+
+#ifdef KIRVANE_HAVE_RE2
+#include <re2/re2.h>
+#endif
+
+namespace {
+
+using kirvane::regex::Regex;
+
+constexpr const char* kEmail = "[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}";
+constexpr const char* kCard = "\\b(?:\\d[ -]?){12,15}\\d\\b";
+constexpr const char* kBearer = "(?i)bearer\\s+[A-Za-z0-9._~+/-]+=*";
+constexpr const char* kEscape =
+    "[\\x1b\\x9b]\\[[()#;?]*(?:[0-9]{1,4}(?:;[0-9]{0,4})*)?[0-9A-ORZcf-nqry=><]";
+constexpr const char* kSensitiveKey = "(?i)pass(?:word)?|secret|token|api[_-]?key";
+
+const char* pattern_text(int which) {
+  switch (which) {
+    case 0: return kEmail;
+    case 1: return kCard;
+    case 2: return kBearer;
+    case 3: return kEscape;
+    default: return kSensitiveKey;
+  }
+}
+
+const char* pattern_name(int which) {
+  switch (which) {
+    case 0: return "email";
+    case 1: return "card";
+    case 2: return "bearer";
+    case 3: return "escape";
+    default: return "sensitive_key";
+  }
+}
+
+const std::vector<std::string>& short_keys() {
+  static const std::vector<std::string> keys = {
+      "id",          "userId",         "user_name",      "email",          "password",
+      "createdAt",   "x-request-id",   "authorization",  "creditCardNumber", "apiKey",
+      "sessionToken", "shippingAddress", "requestDurationMs", "bob@example.com", "4111 1111 1111 1111",
+      "statusCode",  "featureFlags",   "Bearer abc.def", "traceparent",    "clientSecret",
+  };
+  return keys;
+}
+
+// Log strings of about 300 bytes: most carry nothing to redact.
+const std::vector<std::string>& log_lines() {
+  static const std::vector<std::string> lines = [] {
+    std::string filler =
+        "GET /api/v2/orders?page=3&limit=50 completed with status 200 in 37ms for tenant "
+        "acme-corp region eu-west-1 worker 12 cache hit ratio 0.93 upstream latency 12ms ";
+    std::vector<std::string> out;
+    out.push_back(filler + filler.substr(0, 300 - filler.size()));
+    out.push_back(filler.substr(0, 120) + " user bob.smith@example.com signed in from 10.0.0.12 " +
+                  filler.substr(0, 130));
+    out.push_back(filler.substr(0, 100) + " charged card 4111 1111 1111 1111 amount 42.00 EUR " +
+                  filler.substr(0, 150));
+    out.push_back(filler.substr(0, 140) + " header Authorization: Bearer eyJhbGciOi.eyJzdWIi.SflKxw " +
+                  filler.substr(0, 110));
+    out.push_back("\x1b[1;31mERROR\x1b[0m " + filler.substr(0, 130) + " \x1b[33mretrying\x1b[0m " +
+                  filler.substr(0, 130));
+    return out;
+  }();
+  return lines;
+}
+
+std::size_t total_size(const std::vector<std::string>& texts) {
+  std::size_t n = 0;
+  for (const std::string& t : texts) n += t.size();
+  return n;
+}
+
+void BM_IsMatchShortKeys(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  std::optional<Regex> re = Regex::compile(pattern_text(which));
+  const auto& keys = short_keys();
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    for (const std::string& key : keys) hits += re->is_match(key);
+  }
+  benchmark::DoNotOptimize(hits);
+  state.SetLabel(pattern_name(which));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_size(keys)));
+}
+BENCHMARK(BM_IsMatchShortKeys)->DenseRange(0, 4);
+
+void BM_ReplaceAllLogLines(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  std::optional<Regex> re = Regex::compile(pattern_text(which));
+  const auto& lines = log_lines();
+  std::string out;
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      out.clear();
+      re->replace_all(line, "[REDACTED]", out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetLabel(pattern_name(which));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_size(lines)));
+}
+BENCHMARK(BM_ReplaceAllLogLines)->DenseRange(0, 4);
+
+// (a+)+$ on a run of 'a' followed by 'b', and (x+x+)+y on a run of 'x':
+// exponential for a backtracker, linear here.
+std::string pathological_input(int which, std::size_t n) {
+  return which == 0 ? std::string(n, 'a') + "b" : std::string(n, 'x');
+}
+const char* pathological_pattern(int which) { return which == 0 ? "(a+)+$" : "(x+x+)+y"; }
+
+void BM_PathologicalIsMatch(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const std::size_t n = static_cast<std::size_t>(state.range(1));
+  std::optional<Regex> re = Regex::compile(pathological_pattern(which));
+  std::string input = pathological_input(which, n);
+  for (auto _ : state) benchmark::DoNotOptimize(re->is_match(input));
+  state.SetLabel(pathological_pattern(which));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(BM_PathologicalIsMatch)->ArgsProduct({{0, 1}, {1000, 10000, 100000}});
+
+#ifdef KIRVANE_HAVE_RE2
+RE2::Options re2_options() {
+  RE2::Options options;
+  options.set_log_errors(false);
+  return options;
+}
+
+void BM_RE2_IsMatchShortKeys(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  RE2 re(pattern_text(which), re2_options());
+  const auto& keys = short_keys();
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    for (const std::string& key : keys) hits += RE2::PartialMatch(key, re);
+  }
+  benchmark::DoNotOptimize(hits);
+  state.SetLabel(pattern_name(which));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_size(keys)));
+}
+BENCHMARK(BM_RE2_IsMatchShortKeys)->DenseRange(0, 4);
+
+void BM_RE2_ReplaceAllLogLines(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  RE2 re(pattern_text(which), re2_options());
+  const auto& lines = log_lines();
+  std::string text;
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      text = line;
+      RE2::GlobalReplace(&text, re, "[REDACTED]");
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  state.SetLabel(pattern_name(which));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_size(lines)));
+}
+BENCHMARK(BM_RE2_ReplaceAllLogLines)->DenseRange(0, 4);
+
+void BM_RE2_PathologicalIsMatch(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const std::size_t n = static_cast<std::size_t>(state.range(1));
+  RE2 re(pathological_pattern(which), re2_options());
+  std::string input = pathological_input(which, n);
+  for (auto _ : state) benchmark::DoNotOptimize(RE2::PartialMatch(input, re));
+  state.SetLabel(pathological_pattern(which));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(BM_RE2_PathologicalIsMatch)->ArgsProduct({{0, 1}, {1000, 10000, 100000}});
+#endif
+
+}  // namespace
