@@ -1,0 +1,80 @@
+'use strict';
+// The three serializers on a small, a medium and a large log entry under a
+// realistic masking configuration, beside JSON.stringify and
+// safe-stable-stringify on the same entries in the same run.
+const path = require('node:path');
+const addon = require(path.resolve(__dirname, '..', '..'));
+const stableStringify = require('safe-stable-stringify');
+
+const config = {
+  sensitiveFields: ['password', 'secret', 'token', 'authorization', 'ssn'],
+  redactPatterns: [
+    '[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}',
+    '\\b(?:\\d[ -]?){13,16}\\b',
+    '(?i)bearer\\s+[A-Za-z0-9._~+/-]+=*',
+  ],
+  maskingRules: [
+    { pattern: 'card', flags: 'i', spec: { unmaskEnd: 4, scope: 'digits' } },
+    { pattern: '^phone$', spec: { unmaskEnd: 2, preserveLength: false } },
+  ],
+  maxDepth: 10,
+  maxStringLength: 300,
+  sanitize: true,
+};
+if (!addon.configureNative(JSON.stringify(config))) throw new Error('configuration rejected');
+
+function request(i) {
+  return {
+    requestId: `req-${i}-7f3a9c`,
+    method: 'POST',
+    path: '/api/v2/orders',
+    status: 201,
+    durationMs: 12.75 + i,
+    user: { id: 1000 + i, email: `user${i}@example.com`, roles: ['admin', 'billing'] },
+    headers: { 'user-agent': 'Mozilla/5.0 (X11; Linux x86_64)', authorization: 'Bearer abc.def.ghi' },
+  };
+}
+
+const small = { requestId: 'req-1', userId: 42, path: '/health', ok: true, durationMs: 1.5, note: 'card on file', token: 'xyz' };
+const medium = {
+  ...request(1),
+  order: { items: [{ sku: 'A-1', qty: 2, price: 9.99 }, { sku: 'B-7', qty: 1, price: 120 }], cardNumber: '4111 1111 1111 1111', phone: '+1 555 0100' },
+  message: 'payment accepted for user1@example.com with \u001b[32mgreen\u001b[0m status',
+  tags: ['checkout', 'eu-west-1', 'canary'],
+};
+const large = { batch: Array.from({ length: 12 }, (_, i) => ({ ...request(i), notes: `entry ${i} `.repeat(20) })), password: 'hunter2' };
+
+const entries = { small, medium, large };
+
+function measure(fn, budgetMs = 400) {
+  // Warm up, then time whole batches until the budget is spent.
+  for (let i = 0; i < 200; i++) fn();
+  let calls = 0;
+  const start = process.hrtime.bigint();
+  const deadline = start + BigInt(budgetMs) * 1000000n;
+  let now = start;
+  while (now < deadline) {
+    for (let i = 0; i < 100; i++) fn();
+    calls += 100;
+    now = process.hrtime.bigint();
+  }
+  return Number(now - start) / calls;
+}
+
+const rows = [];
+for (const [name, metadata] of Object.entries(entries)) {
+  const json = JSON.stringify(metadata);
+  const ts = 1700000000123;
+  const baseline = measure(() => JSON.stringify({ level: 'info', message: 'm', service: 'api', timestamp: new Date(ts).toISOString(), ...metadata }));
+  const results = {
+    'JSON.stringify': baseline,
+    'safe-stable-stringify': measure(() => stableStringify({ level: 'info', message: 'm', service: 'api', timestamp: new Date(ts).toISOString(), ...metadata })),
+    fastSerialize: measure(() => addon.fastSerialize('info', 'm', ts, 'api', metadata)),
+    fastSerializeFromJson: measure(() => addon.fastSerializeFromJson('info', 'm', ts, 'api', json)),
+    fastSerializeFromJsonDual: measure(() => addon.fastSerializeFromJsonDual('info', 'm', ts, 'api', json)),
+  };
+  for (const [fn, ns] of Object.entries(results)) {
+    rows.push({ entry: `${name} (${json.length} B)`, serializer: fn, 'ns/call': Math.round(ns), 'x JSON.stringify': (ns / baseline).toFixed(2) });
+  }
+}
+console.table(rows);

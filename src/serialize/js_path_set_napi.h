@@ -1,0 +1,44 @@
+// The JavaScript objects on the path from the metadata value down to the
+// value being walked, compared by identity. A short path is scanned with
+// strict equality; a long one is mirrored into a JavaScript Set so that the
+// cycle check stays cheap on deeply nested values.
+#pragma once
+
+#include <node_api.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "addon/native_error.h"
+
+namespace kirvane::serialize {
+
+class JsPathSet {
+ public:
+  explicit JsPathSet(napi_env env) : env_(env) {}
+  ~JsPathSet();
+  JsPathSet(const JsPathSet&) = delete;
+  JsPathSet& operator=(const JsPathSet&) = delete;
+
+  addon::Outcome<bool> contains(napi_value object);
+  napi_status push(napi_value object);
+  napi_status pop();
+
+  std::size_t depth() const { return path_.size(); }
+
+ private:
+  // Beyond this many objects the Set takes over from the scan.
+  static constexpr std::size_t kScanLimit = 32;
+
+  napi_status start_set();
+  napi_status call_set(napi_ref method, napi_value object, napi_value* result);
+
+  napi_env env_;
+  std::vector<napi_value> path_;
+  napi_ref set_ = nullptr;
+  napi_ref has_ = nullptr;
+  napi_ref add_ = nullptr;
+  napi_ref delete_ = nullptr;
+};
+
+}  // namespace kirvane::serialize
