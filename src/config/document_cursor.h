@@ -51,8 +51,6 @@ class DocumentCursor {
   ConfigError& error() { return error_; }
 
  private:
-  bool read_escape(std::string& out);
-  bool read_hex4(char32_t& out);
   bool skip_scalar();
   bool skip_key_and_colon();
 

@@ -6,26 +6,11 @@
 #include <vector>
 
 #include "serialize/json_number_read.h"
-#include "serialize/json_scan.h"
-#include "serialize/json_utf8.h"
+#include "serialize/json_string_token.h"
 
 namespace kirvane::json {
 
 namespace {
-
-// Bytes that a string copies as they are: printable ASCII other than '"' and '\'.
-constexpr std::array<bool, 256> kPlainStringByte = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0x20; c < 0x80; ++c) table[c] = c != '"' && c != '\\';
-  return table;
-}();
-
-int hex_value(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // One array or object still open: where its elements start on the shared
 // element stacks of the reader.
@@ -63,9 +48,7 @@ class Reader {
   JsonValue close_top();
   bool read_key_and_colon();
   bool read_scalar(JsonValue& out);
-  bool read_string(std::string& out);
-  bool read_escape(std::string& out);
-  bool read_hex4(char32_t& out) noexcept;
+  bool read_string(std::string& out) { return read_json_string(p_, end_, out); }
 
   const char* p_;
   const char* end_;
@@ -177,76 +160,6 @@ bool Reader::read_scalar(JsonValue& out) {
     case 'n': return consume_word("null");
     default: return read_json_number(p_, end_, out);
   }
-}
-
-// Reads the string starting at the opening quote into out. Runs of bytes
-// that need no decoding (printable ASCII and checked UTF-8) are appended whole.
-bool Reader::read_string(std::string& out) {
-  ++p_;
-  const char* run = p_;
-  for (;;) {
-    p_ = skip_plain_words<true>(p_, end_);
-    while (p_ != end_ && kPlainStringByte[static_cast<unsigned char>(*p_)]) ++p_;
-    if (p_ == end_) return false;
-    const auto c = static_cast<unsigned char>(*p_);
-    if (c >= 0x80) {
-      const auto* bytes = reinterpret_cast<const unsigned char*>(p_);
-      const std::size_t length = multibyte_utf8_length(bytes, reinterpret_cast<const unsigned char*>(end_));
-      if (length == 0) return false;
-      p_ += length;
-      continue;
-    }
-    out.append(run, static_cast<std::size_t>(p_ - run));
-    if (c == '"') {
-      ++p_;
-      return true;
-    }
-    if (c != '\\') return false;  // a raw control character
-    ++p_;
-    if (!read_escape(out)) return false;
-    run = p_;
-  }
-}
-
-// Decodes the escape after a backslash.
-bool Reader::read_escape(std::string& out) {
-  if (p_ == end_) return false;
-  char c = *p_++;
-  switch (c) {
-    case '"':
-    case '\\':
-    case '/': out.push_back(c); return true;
-    case 'b': out.push_back('\b'); return true;
-    case 'f': out.push_back('\f'); return true;
-    case 'n': out.push_back('\n'); return true;
-    case 'r': out.push_back('\r'); return true;
-    case 't': out.push_back('\t'); return true;
-    case 'u': break;
-    default: return false;
-  }
-  char32_t unit;
-  if (!read_hex4(unit)) return false;
-  if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // trailing surrogate alone
-  if (unit >= 0xD800 && unit <= 0xDBFF) {
-    char32_t trail;
-    if (!consume_word("\\u") || !read_hex4(trail) || trail < 0xDC00 || trail > 0xDFFF) return false;
-    unit = 0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00);
-  }
-  append_utf8(out, unit);
-  return true;
-}
-
-bool Reader::read_hex4(char32_t& out) noexcept {
-  if (end_ - p_ < 4) return false;
-  char32_t value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int digit = hex_value(p_[i]);
-    if (digit < 0) return false;
-    value = (value << 4) | static_cast<char32_t>(digit);
-  }
-  p_ += 4;
-  out = value;
-  return true;
 }
 
 }  // namespace
