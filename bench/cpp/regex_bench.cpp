@@ -116,10 +116,11 @@ void BM_ReplaceAllLogLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAllLogLines)->DenseRange(0, 4);
 
-// (a+)+$ on a run of 'a' followed by 'b', and (x+x+)+y on a run of 'x':
+// (a+)+$ on a run of 'a' followed by 'b', and (x+x+)+y on a 'y' followed
+// by a run of 'x' (so the 'y' that every match needs is present):
 // exponential for a backtracker, linear here.
 std::string pathological_input(int which, std::size_t n) {
-  return which == 0 ? std::string(n, 'a') + "b" : std::string(n, 'x');
+  return which == 0 ? std::string(n, 'a') + "b" : "y" + std::string(n, 'x');
 }
 const char* pathological_pattern(int which) { return which == 0 ? "(a+)+$" : "(x+x+)+y"; }
 
@@ -133,6 +134,22 @@ void BM_PathologicalIsMatch(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 BENCHMARK(BM_PathologicalIsMatch)->ArgsProduct({{0, 1}, {1000, 10000, 100000}});
+
+// (a+)+$ on 'b' followed by a run of 'a': one match over the whole run,
+// whose span the automaton simulation has to find.
+void BM_PathologicalReplaceAll(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  std::optional<Regex> re = Regex::compile("(a+)+$");
+  std::string input = "b" + std::string(n, 'a');
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    re->replace_all(input, "[REDACTED]", out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(BM_PathologicalReplaceAll)->Arg(1000)->Arg(10000)->Arg(100000);
 
 #ifdef KIRVANE_HAVE_RE2
 RE2::Options re2_options() {
@@ -184,6 +201,20 @@ void BM_RE2_PathologicalIsMatch(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 BENCHMARK(BM_RE2_PathologicalIsMatch)->ArgsProduct({{0, 1}, {1000, 10000, 100000}});
+
+void BM_RE2_PathologicalReplaceAll(benchmark::State& state) {
+  const std::size_t n = static_cast<std::size_t>(state.range(0));
+  RE2 re("(a+)+$", re2_options());
+  std::string input = "b" + std::string(n, 'a');
+  std::string text;
+  for (auto _ : state) {
+    text = input;
+    RE2::GlobalReplace(&text, re, "[REDACTED]");
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(BM_RE2_PathologicalReplaceAll)->Arg(1000)->Arg(10000)->Arg(100000);
 #endif
 
 }  // namespace

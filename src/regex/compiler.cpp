@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "regex/class_compiler.h"
+#include "regex/lazy_dfa.h"
 #include "regex/literal_prefilter.h"
 #include "regex/program_builder.h"
 
@@ -77,6 +78,7 @@ std::optional<Program> Compiler::run() {
   program.start = open;
   program.slot_count = 2 * (hir_.capture_count + 1);
   program.hints = analyze_hints(hir_, program);
+  plan_dfa(program);
   return std::move(program);
 }
 

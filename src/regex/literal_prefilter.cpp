@@ -1,5 +1,6 @@
 #include "regex/literal_prefilter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -51,7 +52,32 @@ std::string literal_prefix(const Hir& hir) {
   return {};
 }
 
-// The longest literal that sits on every path: parts of the top-level
+// How common a byte is in log text: 0 rare, 1 middling, 2 frequent.
+int commonness(unsigned char b) {
+  if ((b >= 'a' && b <= 'z') || b == ' ' || b == '.' || b == '-' || b == '\t' || b == '\n') return 2;
+  if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return 1;
+  switch (b) {
+    case '(': case ')': case '+': case ',': case ':': case '=': case '_': case '/':
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// A literal is as good as its rarest byte; longer breaks ties.
+bool better_literal(const std::string& candidate, const std::string& best) {
+  if (best.empty()) return !candidate.empty();
+  auto rarest = [](const std::string& text) {
+    int rank = 3;
+    for (char c : text) rank = std::min(rank, commonness(static_cast<unsigned char>(c)));
+    return rank;
+  };
+  int a = rarest(candidate);
+  int b = rarest(best);
+  return a < b || (a == b && candidate.size() > best.size());
+}
+
+// The best literal that sits on every path: parts of the top-level
 // concatenation, seen through captures and repetitions of at least one.
 std::string required_literal(const Hir& hir) {
   std::string best;
@@ -61,7 +87,7 @@ std::string required_literal(const Hir& hir) {
     pending.pop_back();
     switch (node->kind) {
       case HirKind::literal:
-        if (hir.literals[node->payload].size() > best.size()) best = hir.literals[node->payload];
+        if (better_literal(hir.literals[node->payload], best)) best = hir.literals[node->payload];
         break;
       case HirKind::capture:
         pending.push_back(&hir.nodes[hir.child(*node, 0)]);

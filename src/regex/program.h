@@ -54,12 +54,25 @@ struct SearchHints {
   unsigned char only_first_byte = 0;  // when first_byte_count is 1
 };
 
+// What the lazy DFA needs to know about a program: bytes it cannot tell
+// apart share a class, and which facts about the byte before a position
+// the assertions read.
+struct DfaPlan {
+  std::array<std::uint8_t, 256> byte_class{};
+  std::uint32_t class_count = 0;
+  bool line_context = false;       // is the previous byte \n or \r
+  bool word_context = false;       // is the previous byte a word byte
+  bool quit_on_non_ascii = false;  // Unicode word boundaries need the VM
+};
+
 struct Program {
   std::vector<Inst> insts;
   std::vector<Transition> transitions;
   std::uint32_t start = 0;
   std::uint32_t slot_count = 2;  // two per group, group 0 included
   SearchHints hints;
+  DfaPlan dfa;
+  std::uint64_t id = 0;  // unique per compiled program, keys per-thread caches
 };
 
 }  // namespace kirvane::regex

@@ -1,8 +1,10 @@
 #include "regex/regex.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "regex/compiler.h"
+#include "regex/lazy_dfa.h"
 #include "regex/parser.h"
 #include "regex/pike_vm.h"
 #include "regex/program.h"
@@ -21,6 +23,27 @@ bool may_contain_match(const Program& program, std::string_view haystack, std::s
          nullptr;
 }
 
+// Whether a match starts at or after `from`: the DFA answers when it can,
+// the VM otherwise.
+bool has_match_from(const Program& program, std::string_view haystack, std::size_t from) {
+  if (std::optional<bool> answer = dfa_has_match(program, haystack, from)) return *answer;
+  return pike_vm_search(program, haystack, from, true).has_value();
+}
+
+// The leftmost-first match at or after `from`; the DFA first rules out
+// haystacks without one, the common case for log text.
+std::optional<Match> find_from(const Program& program, std::string_view haystack, std::size_t from) {
+  if (std::optional<bool> answer = dfa_has_match(program, haystack, from); answer && !*answer) {
+    return std::nullopt;
+  }
+  return pike_vm_search(program, haystack, from, false);
+}
+
+std::uint64_t next_program_id() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
+}
+
 }  // namespace
 
 Regex::Regex(std::shared_ptr<const Program> program) : program_(std::move(program)) {}
@@ -36,17 +59,18 @@ std::optional<Regex> Regex::compile(std::string_view pattern, std::string* error
   if (!hir) return std::nullopt;
   std::optional<Program> program = compile_program(*hir, limits.max_program_bytes, message);
   if (!program) return std::nullopt;
+  program->id = next_program_id();
   return Regex(std::make_shared<const Program>(std::move(*program)));
 }
 
 bool Regex::is_match(std::string_view haystack) const {
   if (!may_contain_match(*program_, haystack, 0)) return false;
-  return pike_vm_search(*program_, haystack, 0, true).has_value();
+  return has_match_from(*program_, haystack, 0);
 }
 
 std::optional<Match> Regex::find_at(std::string_view haystack, std::size_t from) const {
   if (!may_contain_match(*program_, haystack, from)) return std::nullopt;
-  return pike_vm_search(*program_, haystack, from, false);
+  return find_from(*program_, haystack, from);
 }
 
 bool Regex::replace_all(std::string_view haystack, std::string_view replacement,
@@ -57,13 +81,13 @@ bool Regex::replace_all(std::string_view haystack, std::string_view replacement,
   std::size_t at = 0;
   std::optional<std::size_t> last_end;
   while (at <= haystack.size()) {
-    std::optional<Match> m = pike_vm_search(*program_, haystack, at, false);
+    std::optional<Match> m = find_from(*program_, haystack, at);
     if (!m) break;
     if (m->start == m->end && last_end == m->end) {
       // No empty match right where the previous match ended: look again
       // one byte further.
       if (at >= haystack.size()) break;
-      m = pike_vm_search(*program_, haystack, at + 1, false);
+      m = find_from(*program_, haystack, at + 1);
       if (!m) break;
     }
     out.append(haystack.data() + copied, m->start - copied);
