@@ -1,5 +1,7 @@
 #include "config/document_cursor.h"
 
+#include <array>
+
 
 #include "serialize/json_string_token.h"
 
