@@ -2,7 +2,6 @@
 
 #include <array>
 
-
 #include "serialize/json_string_token.h"
 
 namespace kirvane::config {
