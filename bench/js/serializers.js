@@ -35,14 +35,16 @@ function request(i) {
   };
 }
 
-const small = { requestId: 'req-1', userId: 42, path: '/health', ok: true, durationMs: 1.5, note: 'card on file', token: 'xyz' };
+const small = { requestId: 'req-1-7f3a9c', userId: 42, path: '/api/v2/health', ok: true, durationMs: 1.5, note: 'card on file, customer asked for a refund', token: 'xyz', region: 'eu-west-1', retries: [0, 1], client: { name: 'mobile', version: '5.12.0' } };
 const medium = {
   ...request(1),
   order: { items: [{ sku: 'A-1', qty: 2, price: 9.99 }, { sku: 'B-7', qty: 1, price: 120 }], cardNumber: '4111 1111 1111 1111', phone: '+1 555 0100' },
   message: 'payment accepted for user1@example.com with \u001b[32mgreen\u001b[0m status',
   tags: ['checkout', 'eu-west-1', 'canary'],
+  previous: [request(2), request(3)],
+  feature: { flags: { newCheckout: true, darkMode: false }, cohort: 'B', rollout: 0.25 },
 };
-const large = { batch: Array.from({ length: 12 }, (_, i) => ({ ...request(i), notes: `entry ${i} `.repeat(20) })), password: 'hunter2' };
+const large = { batch: Array.from({ length: 34 }, (_, i) => ({ ...request(i), notes: `entry ${i} `.repeat(20) })), password: 'hunter2' };
 
 const entries = { small, medium, large };
 
