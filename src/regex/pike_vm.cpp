@@ -74,10 +74,21 @@ Scratch& thread_scratch() {
   return scratch;
 }
 
+// kOnlyStart: the thread's only slot is the start of the match (the case
+// of every search without captures), so copies are single stores.
+template <bool kOnlyStart>
 class Vm {
  public:
   Vm(const Program& program, std::string_view haystack, std::size_t stride, Scratch& scratch)
-      : program_(program), haystack_(haystack), stride_(stride), scratch_(scratch) {}
+      : program_(program), haystack_(haystack), stride_(kOnlyStart ? 1 : stride), scratch_(scratch) {}
+
+  void copy_slots(const std::size_t* from, std::size_t* to) const {
+    if constexpr (kOnlyStart) {
+      *to = *from;
+    } else {
+      std::copy(from, from + stride_, to);
+    }
+  }
 
   // Adds the threads reachable from `id` without consuming, at `at`, in
   // priority order; `slots` are those of the thread that got here.
@@ -109,7 +120,7 @@ class Vm {
           if (!look_matches(inst.look, haystack_, at)) break;
           sid = inst.a;
         } else {
-          if (inst.op != Op::fail) std::copy(slots, slots + stride_, &into.slots[sid * stride_]);
+          if (inst.op != Op::fail) copy_slots(slots, &into.slots[sid * stride_]);
           break;
         }
       }
@@ -150,7 +161,11 @@ class Vm {
         at = candidate;
       }
       if (!found && (!hints.anchored_start || at == 0) && utf8::is_boundary(haystack_, at)) {
-        std::fill(thread_slots, thread_slots + stride_, kNoPosition);
+        if constexpr (kOnlyStart) {
+          *thread_slots = kNoPosition;
+        } else {
+          std::fill(thread_slots, thread_slots + stride_, kNoPosition);
+        }
         closure(program_.start, at, *curr, thread_slots);
       }
       for (std::size_t i = 0; i < curr->states.size(); ++i) {
@@ -166,7 +181,7 @@ class Vm {
         if (inst.op != Op::byte_range && inst.op != Op::sparse) continue;
         std::uint32_t target = step(inst, at);
         if (target == kNoTarget) continue;
-        std::copy(&curr->slots[sid * stride_], &curr->slots[sid * stride_] + stride_, thread_slots);
+        copy_slots(&curr->slots[sid * stride_], thread_slots);
         closure(target, at + 1, *next, thread_slots);
       }
       std::swap(curr, next);
@@ -191,7 +206,8 @@ std::optional<Match> pike_vm_search(const Program& program, std::string_view hay
   std::size_t stride = std::max<std::size_t>(1, std::min<std::size_t>(slots.size(), program.slot_count));
   Scratch& scratch = thread_scratch();
   scratch.prepare(program.insts.size(), stride);
-  return Vm(program, haystack, stride, scratch).run(from, earliest, slots);
+  if (stride == 1) return Vm<true>(program, haystack, stride, scratch).run(from, earliest, slots);
+  return Vm<false>(program, haystack, stride, scratch).run(from, earliest, slots);
 }
 
 }  // namespace kirvane::regex

@@ -1,8 +1,10 @@
 #include "regex/regex.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
+#include "regex/backtracker.h"
 #include "regex/compiler.h"
 #include "regex/lazy_dfa.h"
 #include "regex/parser.h"
@@ -31,10 +33,14 @@ bool has_match_from(const Program& program, std::string_view haystack, std::size
 }
 
 // The leftmost-first match at or after `from`; the DFA first rules out
-// haystacks without one, the common case for log text.
+// haystacks without one, the common case for log text, then the
+// backtracker serves short haystacks and the VM the others.
 std::optional<Match> find_from(const Program& program, std::string_view haystack, std::size_t from) {
   if (std::optional<bool> answer = dfa_has_match(program, haystack, from); answer && !*answer) {
     return std::nullopt;
+  }
+  if (backtracker_fits(program, haystack.size() - std::min(from, haystack.size()))) {
+    return backtrack_search(program, haystack, from);
   }
   return pike_vm_search(program, haystack, from, false);
 }

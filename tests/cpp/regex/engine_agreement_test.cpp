@@ -1,5 +1,5 @@
-// The lazy DFA answers yes/no questions on its own, so it must agree with
-// the automaton simulation everywhere. Random small patterns over a few
+// The lazy DFA answers yes/no questions and the backtracker finds matches
+// on its own, so both must agree with the automaton simulation everywhere. Random small patterns over a few
 // characters (ASCII, non-ASCII, line breaks) and random haystacks probe
 // the combinations of classes, repetitions, anchors and word boundaries.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "regex/backtracker.h"
 #include "regex/compiler.h"
 #include "regex/lazy_dfa.h"
 #include "regex/parser.h"
@@ -99,6 +100,8 @@ TEST(EngineAgreement, DfaAnswersLikeTheVm) {
       std::string haystack = gen.haystack();
       for (std::size_t from = 0; from <= haystack.size(); ++from) {
         if (!utf8::is_boundary(haystack, from)) continue;
+        ASSERT_EQ(backtrack_search(*program, haystack, from), pike_vm_search(*program, haystack, from, false))
+            << "pattern /" << pattern << "/ on \"" << haystack << "\" from " << from;
         std::optional<bool> dfa = dfa_has_match(*program, haystack, from);
         if (!dfa) continue;
         bool vm = pike_vm_search(*program, haystack, from, true).has_value();
