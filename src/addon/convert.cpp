@@ -20,13 +20,26 @@ std::string_view type_name(napi_valuetype type) {
 }
 
 napi_status read_utf8(napi_env env, napi_value value, std::string& out) {
-  std::size_t length = 0;
+  // Most texts are short: one call into a buffer on the stack reads them
+  // whole. The host never splits a character when the buffer is too small,
+  // so a text that stops more than one character short of the end is
+  // complete.
+  char buffer[256];
+  std::size_t written = 0;
   napi_status status =
-      napi_get_value_string_utf8(env, value, nullptr, 0, &length);
+      napi_get_value_string_utf8(env, value, buffer, sizeof buffer, &written);
+  if (status != napi_ok) return status;
+  constexpr std::size_t kLongestCharacter = 4;
+  if (written + kLongestCharacter < sizeof buffer - 1) {
+    out.append(buffer, written);
+    return napi_ok;
+  }
+
+  std::size_t length = 0;
+  status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
   if (status != napi_ok) return status;
   const std::size_t start = out.size();
   out.resize(start + length);
-  std::size_t written = 0;
   // The host writes a terminating NUL after the text; std::string keeps room
   // for it at data()[size()].
   status = napi_get_value_string_utf8(env, value, out.data() + start,

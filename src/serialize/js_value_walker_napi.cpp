@@ -202,11 +202,9 @@ class JsWalk {
   napi_status step_property(Frame& frame, std::uint32_t index,
                             std::uint32_t child_depth) {
     napi_value name = nullptr;
-    napi_valuetype type;
     napi_status status = napi_get_element(env_, frame.names, index, &name);
-    if (status == napi_ok) status = napi_typeof(env_, name, &type);
     if (status != napi_ok) return status;
-    if (type != napi_string) return napi_string_expected;
+    // Reading the name fails unless it is a string.
     std::string key;
     if ((status = addon::read_utf8(env_, name, key)) != napi_ok) return status;
     // The name value itself is the key, so names holding NUL read fine.
@@ -218,6 +216,7 @@ class JsWalk {
     const masking::KeyVerdict verdict = masking::classify_key(view_, key);
     JsonEntry& entry = frame.entries.emplace_back(JsonEntry{std::move(key), JsonValue()});
     bool is_string = false;
+    napi_valuetype type;
     if (verdict.kind == masking::KeyVerdictKind::MaskRule) {
       if ((status = napi_typeof(env_, value, &type)) != napi_ok) return status;
       is_string = type == napi_string;
