@@ -90,14 +90,7 @@ class Backtracker {
 
   std::uint32_t step(const Inst& inst, std::size_t at) const {
     if (at >= haystack_.size()) return kNoTarget;
-    auto byte = static_cast<std::uint8_t>(haystack_[at]);
-    if (inst.op == Op::byte_range) return byte >= inst.lo && byte <= inst.hi ? inst.a : kNoTarget;
-    const Transition* t = &program_.transitions[inst.a];
-    for (const Transition* end = t + inst.b; t != end; ++t) {
-      if (byte < t->lo) return kNoTarget;
-      if (byte <= t->hi) return t->next;
-    }
-    return kNoTarget;
+    return step_over(program_.transitions, inst, static_cast<std::uint8_t>(haystack_[at]));
   }
 
   const Program& program_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "regex/literal_prefilter.h"
+#include "regex/look.h"
 
 namespace kirvane::regex {
 namespace {
@@ -62,12 +63,7 @@ bool look_holds(Look look, std::uint8_t ctx, int next) {
     case Look::end_line_lf: return next == kEnd || next == '\n';
     case Look::start_line_crlf: return at_start || after_lf || (after_cr && next != '\n');
     case Look::end_line_crlf: return next == kEnd || next == '\r' || (next == '\n' && !after_cr);
-    case Look::word_ascii: case Look::word_unicode: return word_before != word_after;
-    case Look::not_word_ascii: case Look::not_word_unicode: return word_before == word_after;
-    case Look::word_start_ascii: case Look::word_start_unicode: return !word_before && word_after;
-    case Look::word_end_ascii: case Look::word_end_unicode: return word_before && !word_after;
-    case Look::word_start_half_ascii: case Look::word_start_half_unicode: return !word_before;
-    case Look::word_end_half_ascii: case Look::word_end_half_unicode: return !word_after;
+    default: return word_look_holds(look, word_before, word_after);
   }
   return false;
 }
@@ -244,7 +240,7 @@ class Dfa {
     std::vector<std::uint32_t>& next = cache_.next;
     next.clear();
     for (std::uint32_t id : cache_.consuming) {
-      std::uint32_t target = step(program_.insts[id], static_cast<std::uint8_t>(byte));
+      std::uint32_t target = step_over(program_.transitions, program_.insts[id], static_cast<std::uint8_t>(byte));
       if (target != kNoTarget) next.push_back(target);
     }
     std::sort(next.begin(), next.end());
@@ -254,16 +250,6 @@ class Dfa {
     if (cache_.bytes > kCacheBytes && !restart_cache(state)) return kUnknown;
     std::uint32_t target = cache_.add_state(next_ctx, next);
     return record(state, byte, target);
-  }
-
-  std::uint32_t step(const Inst& inst, std::uint8_t byte) const {
-    if (inst.op == Op::byte_range) return byte >= inst.lo && byte <= inst.hi ? inst.a : kNoTarget;
-    const Transition* t = &program_.transitions[inst.a];
-    for (const Transition* end = t + inst.b; t != end; ++t) {
-      if (byte < t->lo) return kNoTarget;
-      if (byte <= t->hi) return t->next;
-    }
-    return kNoTarget;
   }
 
   std::uint32_t record(std::uint32_t state, int byte, std::uint32_t target) {

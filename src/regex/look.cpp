@@ -53,30 +53,11 @@ bool look_matches(Look look, std::string_view h, std::size_t at) {
     case Look::end_line_crlf:
       if (at == n || h[at] == '\r') return true;
       return h[at] == '\n' && (at == 0 || h[at - 1] != '\r');
-    case Look::word_ascii:
-      return ascii_word_before(h, at) != ascii_word_after(h, at);
-    case Look::not_word_ascii:
-      return ascii_word_before(h, at) == ascii_word_after(h, at);
-    case Look::word_start_ascii:
-      return !ascii_word_before(h, at) && ascii_word_after(h, at);
-    case Look::word_end_ascii:
-      return ascii_word_before(h, at) && !ascii_word_after(h, at);
-    case Look::word_start_half_ascii:
-      return !ascii_word_before(h, at);
-    case Look::word_end_half_ascii:
-      return !ascii_word_after(h, at);
-    case Look::word_unicode:
-      return unicode_word_before(h, at) != unicode_word_after(h, at);
-    case Look::not_word_unicode:
-      return unicode_word_before(h, at) == unicode_word_after(h, at);
-    case Look::word_start_unicode:
-      return !unicode_word_before(h, at) && unicode_word_after(h, at);
-    case Look::word_end_unicode:
-      return unicode_word_before(h, at) && !unicode_word_after(h, at);
-    case Look::word_start_half_unicode:
-      return !unicode_word_before(h, at);
-    case Look::word_end_half_unicode:
-      return !unicode_word_after(h, at);
+    default:
+      if (is_unicode_word_look(look)) {
+        return word_look_holds(look, unicode_word_before(h, at), unicode_word_after(h, at));
+      }
+      return word_look_holds(look, ascii_word_before(h, at), ascii_word_after(h, at));
   }
   return false;
 }

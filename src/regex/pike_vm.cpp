@@ -130,15 +130,7 @@ class Vm {
   // The state reached from `inst` over the byte at `at`, or kNoTarget.
   std::uint32_t step(const Inst& inst, std::size_t at) const {
     if (at >= haystack_.size()) return kNoTarget;
-    auto byte = static_cast<std::uint8_t>(haystack_[at]);
-    if (inst.op == Op::byte_range) return byte >= inst.lo && byte <= inst.hi ? inst.a : kNoTarget;
-    const Transition* t = &program_.transitions[inst.a];
-    const Transition* end = t + inst.b;
-    for (; t != end; ++t) {
-      if (byte < t->lo) return kNoTarget;
-      if (byte <= t->hi) return t->next;
-    }
-    return kNoTarget;
+    return step_over(program_.transitions, inst, static_cast<std::uint8_t>(haystack_[at]));
   }
 
   std::optional<Match> run(std::size_t from, bool earliest, std::span<std::size_t> out_slots) {

@@ -39,6 +39,19 @@ struct Transition {
   std::uint32_t next;
 };
 
+// The state reached from the consuming instruction `inst` over `byte`, or
+// kNoTarget. Transitions are sorted by byte.
+inline std::uint32_t step_over(const std::vector<Transition>& transitions, const Inst& inst,
+                               std::uint8_t byte) {
+  if (inst.op == Op::byte_range) return byte >= inst.lo && byte <= inst.hi ? inst.a : kNoTarget;
+  const Transition* t = &transitions[inst.a];
+  for (const Transition* end = t + inst.b; t != end; ++t) {
+    if (byte < t->lo) return kNoTarget;
+    if (byte <= t->hi) return t->next;
+  }
+  return kNoTarget;
+}
+
 // Literal facts about every match, used to avoid running the automaton.
 struct SearchHints {
   // Every match starts at offset 0 of the haystack.
