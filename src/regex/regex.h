@@ -23,7 +23,7 @@ struct Match {
   friend bool operator==(const Match&, const Match&) = default;
 };
 
-class Program;  // compiled, immutable, shared by all threads
+struct Program;  // compiled, immutable, shared by all threads
 
 class Regex {
  public:

@@ -31,7 +31,9 @@ std::optional<Program> build(const std::string& pattern) {
   std::optional<Hir> hir = translate(*ast, error);
   if (!hir) return std::nullopt;
   std::optional<Program> program = compile_program(*hir, 1 << 20, error);
-  if (program) program->id = 1000000 + std::hash<std::string>{}(pattern);
+  // Ids key the per-thread DFA caches; keep clear of those of compiled Regex objects.
+  static std::uint64_t next_id = std::uint64_t{1} << 40;
+  if (program) program->id = next_id++;
   return program;
 }
 
