@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "unicode/utf8.h"
+
 namespace kirvane::regex::utf8 {
 
 inline bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
@@ -17,13 +19,7 @@ inline bool is_boundary(std::string_view text, std::size_t at) {
          !is_continuation(static_cast<unsigned char>(text[at]));
 }
 
-inline std::size_t encode(char32_t c, unsigned char* out);
-
-inline void append(char32_t c, std::string& out) {
-  unsigned char bytes[4];
-  std::size_t n = encode(c, bytes);
-  out.append(reinterpret_cast<const char*>(bytes), n);
-}
+inline void append(char32_t c, std::string& out) { unicode::utf8::append(c, out); }
 
 // Writes the encoding of `c` to `out` (room for 4 bytes) and returns its
 // length.
@@ -59,41 +55,17 @@ struct Decoded {
 
 // Decodes the character that starts at `at`.
 inline Decoded decode(std::string_view text, std::size_t at) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   if (at >= text.size()) return {kInvalid, 0};
-  unsigned char b0 = byte(at);
-  if (b0 < 0x80) return {b0, 1};
-  std::size_t len;
-  char32_t c;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2, c = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3, c = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4, c = b0 & 0x07, min = 0x10000;
-  } else {
-    return {kInvalid, 1};
-  }
-  if (at + len > text.size()) return {kInvalid, 1};
-  for (std::size_t i = 1; i < len; ++i) {
-    unsigned char b = byte(at + i);
-    if (!is_continuation(b)) return {kInvalid, 1};
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {kInvalid, 1};
-  return {c, len};
+  unicode::utf8::Decoded d = unicode::utf8::decode(text, at);
+  return {d.valid ? d.code_point : kInvalid, d.length};
 }
 
 // Decodes the character that ends at `at` (kInvalid at the start or when the
 // bytes before `at` are not a complete character).
 inline char32_t decode_last(std::string_view text, std::size_t at) {
   if (at == 0 || at > text.size()) return kInvalid;
-  std::size_t start = at - 1;
-  std::size_t limit = at >= 4 ? at - 4 : 0;
-  while (start > limit && is_continuation(static_cast<unsigned char>(text[start]))) --start;
-  Decoded d = decode(text, start);
-  return start + d.size == at ? d.c : kInvalid;
+  unicode::utf8::Decoded d = unicode::utf8::decode_before(text, at);
+  return d.valid ? d.code_point : kInvalid;
 }
 
 }  // namespace kirvane::regex::utf8
