@@ -83,30 +83,59 @@ std::size_t total_size(const std::vector<std::string>& texts) {
   return n;
 }
 
+// The same operations on either engine.
+struct OurEngine {
+  explicit OurEngine(const char* pattern) : re(*Regex::compile(pattern)) {}
+  bool is_match(const std::string& text) const { return re.is_match(text); }
+  void replace_all(const std::string& text, std::string& out) const {
+    out.clear();
+    re.replace_all(text, "[REDACTED]", out);
+  }
+  Regex re;
+};
+
+#ifdef KIRVANE_HAVE_RE2
+RE2::Options re2_options() {
+  RE2::Options options;
+  options.set_log_errors(false);
+  return options;
+}
+
+struct Re2Engine {
+  explicit Re2Engine(const char* pattern) : re(pattern, re2_options()) {}
+  bool is_match(const std::string& text) const { return RE2::PartialMatch(text, re); }
+  void replace_all(const std::string& text, std::string& out) const {
+    out = text;
+    RE2::GlobalReplace(&out, re, "[REDACTED]");
+  }
+  RE2 re;
+};
+#endif
+
+template <class Engine>
 void BM_IsMatchShortKeys(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
-  std::optional<Regex> re = Regex::compile(pattern_text(which));
+  const Engine engine(pattern_text(which));
   const auto& keys = short_keys();
   std::size_t hits = 0;
   for (auto _ : state) {
-    for (const std::string& key : keys) hits += re->is_match(key);
+    for (const std::string& key : keys) hits += engine.is_match(key);
   }
   benchmark::DoNotOptimize(hits);
   state.SetLabel(pattern_name(which));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_size(keys)));
 }
-BENCHMARK(BM_IsMatchShortKeys)->DenseRange(0, 4);
 
+template <class Engine>
 void BM_ReplaceAllLogLines(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
-  std::optional<Regex> re = Regex::compile(pattern_text(which));
+  const Engine engine(pattern_text(which));
   const auto& lines = log_lines();
   std::string out;
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      out.clear();
-      re->replace_all(line, "[REDACTED]", out);
+      engine.replace_all(line, out);
       benchmark::DoNotOptimize(out.data());
     }
   }
@@ -114,7 +143,6 @@ void BM_ReplaceAllLogLines(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_size(lines)));
 }
-BENCHMARK(BM_ReplaceAllLogLines)->DenseRange(0, 4);
 
 // (a+)+$ on a run of 'a' followed by 'b', and (x+x+)+y on a 'y' followed
 // by a run of 'x' (so the 'y' that every match needs is present):
@@ -124,97 +152,41 @@ std::string pathological_input(int which, std::size_t n) {
 }
 const char* pathological_pattern(int which) { return which == 0 ? "(a+)+$" : "(x+x+)+y"; }
 
+template <class Engine>
 void BM_PathologicalIsMatch(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   const std::size_t n = static_cast<std::size_t>(state.range(1));
-  std::optional<Regex> re = Regex::compile(pathological_pattern(which));
+  const Engine engine(pathological_pattern(which));
   std::string input = pathological_input(which, n);
-  for (auto _ : state) benchmark::DoNotOptimize(re->is_match(input));
+  for (auto _ : state) benchmark::DoNotOptimize(engine.is_match(input));
   state.SetLabel(pathological_pattern(which));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
-BENCHMARK(BM_PathologicalIsMatch)->ArgsProduct({{0, 1}, {1000, 10000, 100000}});
 
 // (a+)+$ on 'b' followed by a run of 'a': one match over the whole run,
-// whose span the automaton simulation has to find.
+// whose span the search has to find.
+template <class Engine>
 void BM_PathologicalReplaceAll(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(state.range(0));
-  std::optional<Regex> re = Regex::compile("(a+)+$");
+  const Engine engine("(a+)+$");
   std::string input = "b" + std::string(n, 'a');
   std::string out;
   for (auto _ : state) {
-    out.clear();
-    re->replace_all(input, "[REDACTED]", out);
+    engine.replace_all(input, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
-BENCHMARK(BM_PathologicalReplaceAll)->Arg(1000)->Arg(10000)->Arg(100000);
 
+#define KIRVANE_REGEX_BENCHMARKS(Engine)                                                        \
+  BENCHMARK_TEMPLATE(BM_IsMatchShortKeys, Engine)->DenseRange(0, 4);                            \
+  BENCHMARK_TEMPLATE(BM_ReplaceAllLogLines, Engine)->DenseRange(0, 4);                          \
+  BENCHMARK_TEMPLATE(BM_PathologicalIsMatch, Engine)->ArgsProduct({{0, 1}, {1000, 10000, 100000}}); \
+  BENCHMARK_TEMPLATE(BM_PathologicalReplaceAll, Engine)->Arg(1000)->Arg(10000)->Arg(100000)
+
+KIRVANE_REGEX_BENCHMARKS(OurEngine);
 #ifdef KIRVANE_HAVE_RE2
-RE2::Options re2_options() {
-  RE2::Options options;
-  options.set_log_errors(false);
-  return options;
-}
-
-void BM_RE2_IsMatchShortKeys(benchmark::State& state) {
-  const int which = static_cast<int>(state.range(0));
-  RE2 re(pattern_text(which), re2_options());
-  const auto& keys = short_keys();
-  std::size_t hits = 0;
-  for (auto _ : state) {
-    for (const std::string& key : keys) hits += RE2::PartialMatch(key, re);
-  }
-  benchmark::DoNotOptimize(hits);
-  state.SetLabel(pattern_name(which));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_size(keys)));
-}
-BENCHMARK(BM_RE2_IsMatchShortKeys)->DenseRange(0, 4);
-
-void BM_RE2_ReplaceAllLogLines(benchmark::State& state) {
-  const int which = static_cast<int>(state.range(0));
-  RE2 re(pattern_text(which), re2_options());
-  const auto& lines = log_lines();
-  std::string text;
-  for (auto _ : state) {
-    for (const std::string& line : lines) {
-      text = line;
-      RE2::GlobalReplace(&text, re, "[REDACTED]");
-      benchmark::DoNotOptimize(text.data());
-    }
-  }
-  state.SetLabel(pattern_name(which));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_size(lines)));
-}
-BENCHMARK(BM_RE2_ReplaceAllLogLines)->DenseRange(0, 4);
-
-void BM_RE2_PathologicalIsMatch(benchmark::State& state) {
-  const int which = static_cast<int>(state.range(0));
-  const std::size_t n = static_cast<std::size_t>(state.range(1));
-  RE2 re(pathological_pattern(which), re2_options());
-  std::string input = pathological_input(which, n);
-  for (auto _ : state) benchmark::DoNotOptimize(RE2::PartialMatch(input, re));
-  state.SetLabel(pathological_pattern(which));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
-}
-BENCHMARK(BM_RE2_PathologicalIsMatch)->ArgsProduct({{0, 1}, {1000, 10000, 100000}});
-
-void BM_RE2_PathologicalReplaceAll(benchmark::State& state) {
-  const std::size_t n = static_cast<std::size_t>(state.range(0));
-  RE2 re("(a+)+$", re2_options());
-  std::string input = "b" + std::string(n, 'a');
-  std::string text;
-  for (auto _ : state) {
-    text = input;
-    RE2::GlobalReplace(&text, re, "[REDACTED]");
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
-}
-BENCHMARK(BM_RE2_PathologicalReplaceAll)->Arg(1000)->Arg(10000)->Arg(100000);
+KIRVANE_REGEX_BENCHMARKS(Re2Engine);
 #endif
 
 }  // namespace
