@@ -118,7 +118,13 @@ std::unique_ptr<Cache> new_cache(const Program& program) {
 }
 
 // One cache per program and thread; programs are told apart by id, which
-// is never reused, so a cache cannot outlive its meaning.
+// is never reused, so a cache cannot outlive its meaning. A configuration
+// keeps its patterns for the life of the process, so the set of programs a
+// thread matches is small and fixed: the bound only stops programs that were
+// dropped long ago from piling up, and lies well above any configuration's
+// pattern count so that no serializer call finds its caches cleared.
+constexpr std::size_t kMaxCachesPerThread = 1024;
+
 Cache& cache_for(const Program& program) {
   thread_local std::unordered_map<std::uint64_t, std::unique_ptr<Cache>> caches;
   thread_local std::uint64_t last_id = 0;
@@ -126,7 +132,7 @@ Cache& cache_for(const Program& program) {
   if (last != nullptr && last_id == program.id) return *last;
   auto it = caches.find(program.id);
   if (it == caches.end()) {
-    if (caches.size() >= 64) caches.clear();
+    if (caches.size() >= kMaxCachesPerThread) caches.clear();
     it = caches.emplace(program.id, new_cache(program)).first;
   }
   last_id = program.id;
