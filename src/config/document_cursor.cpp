@@ -1,6 +1,6 @@
 #include "config/document_cursor.h"
 
-#include <array>
+#include <vector>
 
 #include "serialize/json_string_token.h"
 
@@ -107,9 +107,10 @@ bool DocumentCursor::skip_key_and_colon() {
   return true;
 }
 
-bool DocumentCursor::skip_value(std::size_t depth) {
-  // The containers opened while skipping; true marks an object.
-  std::array<bool, kMaxNesting> open{};
+bool DocumentCursor::skip_value() {
+  // The containers opened while skipping; true marks an object. A skipped
+  // value may nest as deep as it likes: it only has to be well-formed.
+  std::vector<bool> open;
   std::size_t count = 0;
   for (;;) {
     // Here a value starts.
@@ -117,11 +118,8 @@ bool DocumentCursor::skip_value(std::size_t depth) {
     bool value_done = false;
     const char c = peek();
     if (c == '{' || c == '[') {
-      if (depth + count >= kMaxNesting) {
-        return fail(ConfigErrorKind::too_deep,
-                    "more than 127 arrays and objects are open at once");
-      }
       const bool object = c == '{';
+      if (count == open.size()) open.push_back(object);
       open[count++] = object;
       ++pos_;
       skip_white_space();

@@ -40,9 +40,8 @@ class DocumentCursor {
   bool read_string(std::string& out);
   bool read_number(NumberToken& out);
   bool read_literal(std::string_view word);
-  // Skips one well-formed value of any kind, iteratively. `depth` is the
-  // number of arrays and objects already open around it.
-  bool skip_value(std::size_t depth);
+  // Skips one well-formed value of any kind and any depth, iteratively.
+  bool skip_value();
 
   // Records the first failure and returns false.
   bool fail(ConfigErrorKind kind, std::string message);

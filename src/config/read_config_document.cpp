@@ -124,7 +124,7 @@ class DocumentReader {
       cursor_.skip_white_space();
       const std::size_t field = index_of(names, key_);
       if (field == names.size()) {
-        if (!cursor_.skip_value(depth)) return false;
+        if (!cursor_.skip_value()) return false;
       } else {
         const std::size_t path_size = enter_field(names[field]);
         if (seen[field]) {
@@ -265,7 +265,7 @@ class DocumentReader {
                   "null is not allowed here; expected " + std::string(expected));
     }
     DocumentCursor probe = cursor_;
-    if (!probe.skip_value(0)) {
+    if (!probe.skip_value()) {
       cursor_.error() = std::move(probe.error());
       return false;
     }

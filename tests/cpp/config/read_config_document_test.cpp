@@ -148,6 +148,11 @@ std::vector<DocumentCase> accepted_cases() {
        with([](FastSerializeConfig& c) { c.sensitiveFields = {"A", "a", "A"}; })},
       {"an unknown value 126 arrays deep fills 127 levels",
        R"({"x":)" + nested_arrays(126) + "}", defaults()},
+      {"an unknown value nests as deep as it likes",
+       R"({"x":)" + nested_arrays(100000) + "}", defaults()},
+      {"a deep unknown value inside a spec",
+       R"({"maskingRules":[{"pattern":"p","spec":{"x":)" + nested_arrays(1000) + "}}]}",
+       with_rule(rule("p", "", MaskSpec{}))},
   };
 }
 
@@ -235,11 +240,7 @@ std::vector<DocumentCase> rejected_cases() {
       {"a truncated UTF-8 sequence", "{\"x\":\"\xe2\x82\"}", K::syntax},
       {"a code point above U+10FFFF", "{\"x\":\"\xf4\x90\x80\x80\"}", K::syntax},
       {"an unterminated string", R"({"x":"abc)", K::syntax},
-      {"an unknown value 127 arrays deep opens 128 levels",
-       R"({"x":)" + nested_arrays(127) + "}", K::too_deep},
-      {"deep unknown value inside a spec",
-       R"({"maskingRules":[{"pattern":"p","spec":{"x":)" + nested_arrays(124) + "}}]}",
-       K::too_deep},
+      {"a deep unknown value left open", R"({"x":)" + std::string(200, '[') + "}", K::syntax},
   };
 }
 
@@ -279,12 +280,14 @@ TEST(ReadConfigDocument, MessagesSayWhereTheDocumentWentWrong) {
   EXPECT_EQ(message("{} x"), "at byte 3: unexpected text after the document");
 }
 
-TEST(ReadConfigDocument, NestingFarBeyondTheBoundIsRejectedWithoutRecursion) {
-  // A million open arrays would overflow any recursive reader.
-  const std::string text = R"({"x":)" + std::string(1'000'000, '[');
-  const ConfigResult<FastSerializeConfig> result = read_config_document(text);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error.kind, ConfigErrorKind::too_deep);
+TEST(ReadConfigDocument, DeepUnknownValuesAreSkippedWithoutRecursion) {
+  // A million nested arrays would overflow any recursive reader.
+  const std::string open(1'000'000, '[');
+  const std::string closed = R"({"x":)" + open + std::string(1'000'000, ']') + "}";
+  EXPECT_TRUE(read_config_document(closed).ok());
+  const ConfigResult<FastSerializeConfig> unclosed = read_config_document(R"({"x":)" + open);
+  ASSERT_FALSE(unclosed.ok());
+  EXPECT_EQ(unclosed.error.kind, ConfigErrorKind::syntax);
 }
 
 }  // namespace
