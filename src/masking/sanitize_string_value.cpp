@@ -9,17 +9,21 @@
 namespace kirvane::masking {
 
 std::string sanitize_string_value(const config::ConfigView& view, std::string value) {
-  value = truncate_to_bytes(strip_ansi(std::move(value)), view.config->maxStringLength);
-  if (!view.config->sanitize || view.redactPatterns.empty()) return value;
-  // Each pattern reads the previous one's output, "[REDACTED]" texts included.
-  std::string replaced;
-  for (const regex::Regex& pattern : view.redactPatterns) {
-    if (pattern.replace_all(value, kRedacted, replaced)) {
-      value.swap(replaced);
-      replaced.clear();
+  value = strip_ansi(std::move(value));
+  // Redaction comes before the cut: a secret that straddles the cut point
+  // would otherwise keep its first part, no longer matching on its own.
+  if (view.config->sanitize && !view.redactPatterns.empty()) {
+    // Each pattern reads the previous one's output, "[REDACTED]" texts
+    // included.
+    std::string replaced;
+    for (const regex::Regex& pattern : view.redactPatterns) {
+      if (pattern.replace_all(value, kRedacted, replaced)) {
+        value.swap(replaced);
+        replaced.clear();
+      }
     }
   }
-  return value;
+  return truncate_to_bytes(std::move(value), view.config->maxStringLength);
 }
 
 }  // namespace kirvane::masking

@@ -1,6 +1,6 @@
-// The clean-up of every ordinary string value: escape sequences removed, cut
-// to maxStringLength bytes, and, while sanitize is on, each redaction pattern
-// applied in turn.
+// The clean-up of every ordinary string value: escape sequences removed,
+// while sanitize is on each redaction pattern applied in turn, and the result
+// cut to maxStringLength bytes.
 #pragma once
 
 #include <string>

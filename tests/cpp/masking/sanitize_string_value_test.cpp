@@ -1,4 +1,4 @@
-// The clean-up of ordinary string values: strip, cut, then redact.
+// The clean-up of ordinary string values: strip, redact, then cut.
 #include "masking/sanitize_string_value.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ struct SanitizeCase {
 
 const std::string ESC = "\x1b";
 
-TEST(SanitizeStringValue, StripsCutsAndRedactsInThatOrder) {
+TEST(SanitizeStringValue, StripsRedactsAndCutsInThatOrder) {
   const std::string colours = ESC + "[31m" + ESC + "[1;31;40m" + ESC + "[0m";  // 17 bytes
   const std::vector<SanitizeCase> cases = {
       {"within the limit", "{}", "plain text", "plain text"},
@@ -44,13 +44,16 @@ TEST(SanitizeStringValue, StripsCutsAndRedactsInThatOrder) {
       {"the empty pattern skips inside characters", R"({"redactPatterns":[""]})", "é",
        "[REDACTED]é[REDACTED]"},
       {"the empty pattern on the empty text", R"({"redactPatterns":[""]})", "", "[REDACTED]"},
-      {"a pattern can match the ellipsis",
-       R"({"maxStringLength":8,"redactPatterns":["\\.\\.\\."]})", "abcdefghijkl",
-       "abcde[REDACTED]"},
-      {"a match across the cut is gone", R"({"maxStringLength":8,"redactPatterns":["efgh"]})",
-       "abcdefghijkl", "abcde..."},
-      {"what remains of a match before the cut is judged alone",
-       R"({"maxStringLength":8,"redactPatterns":["cd"]})", "abcdefghijkl", "ab[REDACTED]e..."},
+      {"the ellipsis of the cut is added after redaction",
+       R"({"maxStringLength":12,"redactPatterns":["\\.\\.\\."]})", "a...bcdefghijkl",
+       "a[REDACTE..."},
+      {"a match across the cut is redacted whole before the cut",
+       R"({"maxStringLength":8,"redactPatterns":["efgh"]})", "abcdefghijkl", "abcd[..."},
+      {"a secret straddling the cut keeps none of its digits",
+       R"({"maxStringLength":20,"redactPatterns":["\\b\\d{16}\\b"]})",
+       "card 4111111111111111 ok", "card [REDACTED] ok"},
+      {"a value that redaction lengthens is still cut to the limit",
+       R"({"maxStringLength":8,"redactPatterns":["\\d"]})", "a1b2", "a[RED..."},
       {"sanitize off keeps matches but still strips and cuts",
        R"({"sanitize":false,"maxStringLength":6,"redactPatterns":["\\d+"]})",
        ESC + "[32m12345678", "123..."},

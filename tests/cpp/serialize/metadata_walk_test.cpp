@@ -126,7 +126,7 @@ TEST(MaskJsonValue, DepthVerdictsAndStrings) {
        R"({"card":"\u001b[31m123456","cardType":5,"CARD":"123456"})",
        R"({"CARD":"1...","card":"****56","cardType":"[REDACTED]"})"},
       {R"({"redactPatterns":["\\d+"],"maxStringLength":8})", R"(["a1b22","123456789"])",
-       R"(["a[REDACTED]b[REDACTED]","[REDACTED]..."])"},
+       R"(["a[RED...","[REDA..."])"},
       {R"({"redactPatterns":["\\d+"],"sanitize":false})", R"(["a1"])", R"(["a1"])"},
       {"{}", R"({"k":"\u001b[1;31mred\u001b[0m","n":1,"t":true,"z":null})",
        R"({"k":"red","n":1,"t":true,"z":null})"},
