@@ -48,6 +48,28 @@ const large = { batch: Array.from({ length: 34 }, (_, i) => ({ ...request(i), no
 
 const entries = { small, medium, large };
 
+// The same masking done in JavaScript: a replacer for safe-stable-stringify
+// with the configuration's sensitive names, patterns and rules (JavaScript
+// has no inline (?i), so that pattern takes the i flag instead).
+const jsPatterns = [
+  new RegExp(config.redactPatterns[0], 'gu'),
+  new RegExp(config.redactPatterns[1], 'gu'),
+  new RegExp(config.redactPatterns[2].replace('(?i)', ''), 'giu'),
+];
+const ESCAPES = /[\u001b\u009b]\[[()#;?]*(?:[0-9]{1,4}(?:;[0-9]{0,4})*)?[0-9A-ORZcf-nqry=><]/g;
+function maskInJs(key, value) {
+  if (key !== '') {
+    if (/card/i.test(key)) return typeof value === 'string' ? value.replace(/\d(?=(?:\D*\d){4})/g, '*') : '[REDACTED]';
+    if (/^phone$/.test(key)) return typeof value === 'string' ? `${'*'.repeat(Math.min(8, Math.max(0, value.length - 2)))}${value.slice(-2)}` : '[REDACTED]';
+    const lower = key.toLowerCase();
+    if (config.sensitiveFields.some((name) => lower.includes(name))) return '[REDACTED]';
+  }
+  if (typeof value !== 'string') return value;
+  let text = value.replace(ESCAPES, '');
+  for (const pattern of jsPatterns) text = text.replace(pattern, '[REDACTED]');
+  return text.length > config.maxStringLength ? `${text.slice(0, config.maxStringLength - 3)}...` : text;
+}
+
 function measure(fn, budgetMs = 400) {
   // Warm up, then time whole batches until the budget is spent.
   for (let i = 0; i < 200; i++) fn();
@@ -71,6 +93,7 @@ for (const [name, metadata] of Object.entries(entries)) {
   const results = {
     'JSON.stringify': baseline,
     'safe-stable-stringify': measure(() => stableStringify({ level: 'info', message: 'm', service: 'api', timestamp: new Date(ts).toISOString(), ...metadata })),
+    'JS masking + safe-stable-stringify': measure(() => stableStringify({ level: 'info', message: 'm', service: 'api', timestamp: new Date(ts).toISOString(), ...metadata }, maskInJs)),
     fastSerialize: measure(() => addon.fastSerialize('info', 'm', ts, 'api', metadata)),
     fastSerializeFromJson: measure(() => addon.fastSerializeFromJson('info', 'm', ts, 'api', json)),
     fastSerializeFromJsonDual: measure(() => addon.fastSerializeFromJsonDual('info', 'm', ts, 'api', json)),
