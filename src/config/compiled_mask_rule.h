@@ -1,4 +1,4 @@
-// One masking rule ready for use: the spec it masks with and its compiled
+// One masking rule ready for use: the MaskSpec it masks with and its compiled
 // pattern, which is only ever asked whether it matches a key.
 #pragma once
 

@@ -24,7 +24,7 @@ struct MaskSpec {
   friend bool operator==(const MaskSpec&, const MaskSpec&) = default;
 };
 
-// The spec of a rule whose `spec` key is missing altogether: no mask
+// The MaskSpec of a rule whose `spec` key is missing altogether: no mask
 // character and no preserved length, so a matched value becomes empty.
 inline MaskSpec empty_mask_spec() {
   MaskSpec spec;
