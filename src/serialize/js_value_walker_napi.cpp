@@ -139,10 +139,10 @@ class JsWalk {
   // Fills `frame` for an array or a plain object; an Error object is written
   // straight into the slot and leaves frame.object empty.
   napi_status open_container(napi_value value, Frame& frame) {
-    napi_value object = nullptr;
+    // `value` is an object already (typeof said so), so it needs no coercion.
+    napi_value object = value;
     bool flag = false;
-    napi_status status = napi_coerce_to_object(env_, value, &object);
-    if (status == napi_ok) status = napi_is_error(env_, object, &flag);
+    napi_status status = napi_is_error(env_, object, &flag);
     if (status != napi_ok) return status;
     if (flag) {
       *frame.slot = error_value(object);
