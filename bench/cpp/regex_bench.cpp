@@ -1,7 +1,8 @@
 // The regex engine on the add-on's workloads: yes/no tests of short object
 // keys, replace-all over log strings of about 300 bytes, and patterns that
 // make backtracking engines explode, on inputs growing 10x and 100x (time
-// per byte should stay flat). Where RE2 is installed the same cases run
+// per byte should stay flat), and the compilation of long patterns, which
+// should also stay flat per byte of pattern. Where RE2 is installed the same cases run
 // through it as a reference; note that RE2's \d, \w and \b are ASCII-only
 // while ours are Unicode-wide.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "regex/regex.h"
+#include "unicode/utf8.h"
 
 #ifdef KIRVANE_HAVE_RE2
 #include <re2/re2.h>
@@ -178,11 +180,47 @@ void BM_PathologicalReplaceAll(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+// Patterns of `n` parts: one long literal, a bracket of n single
+// characters (none adjacent, so none merge), and n named groups.
+std::string long_pattern(int which, std::size_t n) {
+  std::string pattern = which == 1 ? "[" : "";
+  for (std::size_t i = 0; i < n; ++i) {
+    switch (which) {
+      case 0: pattern.push_back(static_cast<char>('a' + i % 26)); break;
+      case 1: kirvane::unicode::utf8::append(static_cast<char32_t>(0x10000 + 2 * i), pattern); break;
+      default: pattern += "(?P<g" + std::to_string(i) + ">x)"; break;
+    }
+  }
+  if (which == 1) pattern += "]";
+  return pattern;
+}
+
+const char* long_pattern_name(int which) {
+  switch (which) {
+    case 0: return "literal";
+    case 1: return "bracket";
+    default: return "named_groups";
+  }
+}
+
+template <class Engine>
+void BM_CompileLongPattern(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const std::string pattern = long_pattern(which, static_cast<std::size_t>(state.range(1)));
+  for (auto _ : state) {
+    const Engine engine(pattern.c_str());
+    benchmark::DoNotOptimize(&engine);
+  }
+  state.SetLabel(long_pattern_name(which));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pattern.size()));
+}
+
 #define KIRVANE_REGEX_BENCHMARKS(Engine)                                                        \
   BENCHMARK_TEMPLATE(BM_IsMatchShortKeys, Engine)->DenseRange(0, 4);                            \
   BENCHMARK_TEMPLATE(BM_ReplaceAllLogLines, Engine)->DenseRange(0, 4);                          \
   BENCHMARK_TEMPLATE(BM_PathologicalIsMatch, Engine)->ArgsProduct({{0, 1}, {1000, 10000, 100000}}); \
-  BENCHMARK_TEMPLATE(BM_PathologicalReplaceAll, Engine)->Arg(1000)->Arg(10000)->Arg(100000)
+  BENCHMARK_TEMPLATE(BM_PathologicalReplaceAll, Engine)->Arg(1000)->Arg(10000)->Arg(100000);    \
+  BENCHMARK_TEMPLATE(BM_CompileLongPattern, Engine)->ArgsProduct({{0, 1, 2}, {1000, 10000}})
 
 KIRVANE_REGEX_BENCHMARKS(OurEngine);
 #ifdef KIRVANE_HAVE_RE2
