@@ -104,17 +104,26 @@ std::uint32_t HirBuilder::capture(std::uint32_t sub, std::uint32_t index) {
 
 std::uint32_t HirBuilder::concat(std::span<const std::uint32_t> parts) {
   std::vector<std::uint32_t> flat;
+  // Adjacent literals are joined in `run` and become one node when the run
+  // ends, so that each byte is copied once however long the run.
+  std::string run;
+  std::size_t run_parts = 0;
+  auto end_run = [&] {
+    if (run_parts > 1) flat.back() = literal(std::move(run));
+    run.clear();
+    run_parts = 0;
+  };
   auto push = [&](std::uint32_t id) {
-    HirNode node = hir_.nodes[id];
+    const HirNode& node = hir_.nodes[id];
     if (node.kind == HirKind::empty) return;
-    if (node.kind == HirKind::literal && !flat.empty() &&
-        hir_.nodes[flat.back()].kind == HirKind::literal) {
-      std::string merged = hir_.literals[hir_.nodes[flat.back()].payload];
-      merged += hir_.literals[node.payload];
-      flat.back() = literal(std::move(merged));
+    if (node.kind != HirKind::literal) {
+      end_run();
+      flat.push_back(id);
       return;
     }
-    flat.push_back(id);
+    if (run_parts == 0) flat.push_back(id);
+    run += hir_.literals[node.payload];
+    ++run_parts;
   };
   for (std::uint32_t id : parts) {
     HirNode node = hir_.nodes[id];  // a copy: push() may grow the arena
@@ -124,6 +133,7 @@ std::uint32_t HirBuilder::concat(std::span<const std::uint32_t> parts) {
       push(id);
     }
   }
+  end_run();
   if (flat.empty()) return empty();
   if (flat.size() == 1) return flat[0];
   HirNode node;
