@@ -15,6 +15,15 @@ CodePointSet CodePointSet::range(char32_t first, char32_t last) {
   return set;
 }
 
+CodePointSet CodePointSet::union_of(std::span<const CodePointSet> sets) {
+  CodePointSet set;
+  for (const CodePointSet& part : sets) {
+    set.ranges_.insert(set.ranges_.end(), part.ranges_.begin(), part.ranges_.end());
+  }
+  set.canonicalize();
+  return set;
+}
+
 bool CodePointSet::contains(char32_t c) const {
   auto it = std::upper_bound(ranges_.begin(), ranges_.end(), c,
                              [](char32_t v, const CodePointRange& r) { return v < r.first; });

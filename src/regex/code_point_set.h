@@ -19,6 +19,8 @@ class CodePointSet {
   explicit CodePointSet(std::span<const CodePointRange> ranges);
   static CodePointSet single(char32_t c) { return range(c, c); }
   static CodePointSet range(char32_t first, char32_t last);
+  // The union of all of `sets`, sorted once rather than once per set.
+  static CodePointSet union_of(std::span<const CodePointSet> sets);
 
   const std::vector<CodePointRange>& ranges() const { return ranges_; }
   bool empty() const { return ranges_.empty(); }

@@ -175,11 +175,9 @@ bool Translator::visit_class_item(const AstNode& node) {
     case AstKind::class_bracket:
       return fold_and_negate(flags, node.negated, sets_.back());
     case AstKind::class_union: {
-      CodePointSet set = std::move(sets_[sets_.size() - node.child_count]);
-      for (std::size_t i = sets_.size() - node.child_count + 1; i < sets_.size(); ++i) {
-        set.union_with(sets_[i]);
-      }
-      sets_.resize(sets_.size() - node.child_count);
+      const std::size_t first = sets_.size() - node.child_count;
+      CodePointSet set = CodePointSet::union_of(std::span(sets_).subspan(first));
+      sets_.resize(first);
       sets_.push_back(std::move(set));
       return true;
     }
