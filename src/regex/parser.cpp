@@ -1,6 +1,7 @@
 #include "regex/parser.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -202,7 +203,7 @@ class Parser {
   Flags flags_;
   Ast ast_;
   CaptureNameChars capture_chars_;
-  std::vector<std::string> names_;
+  std::unordered_set<std::string> names_;
 
   // The branch being parsed and the finished branches of its alternation.
   std::vector<std::uint32_t> concat_;
@@ -390,10 +391,7 @@ bool Parser::parse_capture_name(std::u32string& name) {
   if (name.empty()) return fail("empty group name");
   std::string text;
   for (char32_t c : name) utf8::append(c, text);
-  if (std::find(names_.begin(), names_.end(), text) != names_.end()) {
-    return fail("duplicate group name");
-  }
-  names_.push_back(std::move(text));
+  if (!names_.insert(std::move(text)).second) return fail("duplicate group name");
   return true;
 }
 
