@@ -5,7 +5,7 @@
 
 #include "regex/literal_prefilter.h"
 #include "regex/look.h"
-#include "regex/utf8.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::regex {
 namespace {
@@ -113,7 +113,7 @@ std::optional<Match> backtrack_search(const Program& program, std::string_view h
   for (std::size_t at = from; at <= haystack.size(); ++at) {
     at = next_candidate(hints, haystack, at);
     if (at == std::string_view::npos) break;
-    if (!utf8::is_boundary(haystack, at)) continue;
+    if (!unicode::utf8::is_boundary(haystack, at)) continue;
     if (std::optional<std::size_t> end = search.from_start(at)) return Match{at, *end};
     if (hints.anchored_start) break;
   }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "regex/utf8.h"
-
 namespace kirvane::regex {
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "regex/literal_prefilter.h"
 #include "regex/look.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::regex {
 namespace {
@@ -34,8 +35,6 @@ constexpr int kEnd = -1;  // the "byte" after the last one
 bool is_word_byte(int b) {
   return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_';
 }
-
-bool is_continuation(int b) { return b >= 0x80 && b <= 0xBF; }
 
 std::uint8_t context_after(const DfaPlan& plan, unsigned char b) {
   std::uint8_t ctx = 0;
@@ -212,7 +211,7 @@ class Dfa {
     }
     // A new thread may start here: at a character boundary, and for an
     // anchored program only at the very start.
-    bool boundary = byte == kEnd || !is_continuation(byte);
+    bool boundary = byte == kEnd || !unicode::utf8::is_continuation(static_cast<unsigned char>(byte));
     if (boundary && (!program_.hints.anchored_start || (ctx & kAtStart))) stack.push_back(program_.start);
     while (!stack.empty()) {
       std::uint32_t id = stack.back();

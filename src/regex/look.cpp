@@ -1,7 +1,7 @@
 #include "regex/look.h"
 
-#include "regex/utf8.h"
 #include "unicode/unicode.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::regex {
 namespace {
@@ -22,16 +22,16 @@ bool unicode_word_before(std::string_view h, std::size_t at) {
   if (at == 0) return false;
   auto b = static_cast<unsigned char>(h[at - 1]);
   if (b < 0x80) return is_ascii_word_byte(b);
-  char32_t c = utf8::decode_last(h, at);
-  return c != utf8::kInvalid && unicode::is_word_character(c);
+  const unicode::utf8::Decoded d = unicode::utf8::decode_before(h, at);
+  return d.valid && unicode::is_word_character(d.code_point);
 }
 
 bool unicode_word_after(std::string_view h, std::size_t at) {
   if (at >= h.size()) return false;
   auto b = static_cast<unsigned char>(h[at]);
   if (b < 0x80) return is_ascii_word_byte(b);
-  char32_t c = utf8::decode(h, at).c;
-  return c != utf8::kInvalid && unicode::is_word_character(c);
+  const unicode::utf8::Decoded d = unicode::utf8::decode(h, at);
+  return d.valid && unicode::is_word_character(d.code_point);
 }
 
 }  // namespace

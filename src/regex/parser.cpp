@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "regex/code_point_set.h"
-#include "regex/utf8.h"
 #include "unicode/unicode.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::regex {
 namespace {
@@ -164,7 +164,7 @@ class Parser {
   }
   std::uint32_t add_text(std::u32string_view text) {
     std::string utf8_text;
-    for (char32_t c : text) utf8::append(c, utf8_text);
+    for (char32_t c : text) unicode::utf8::append(c, utf8_text);
     ast_.texts.push_back(std::move(utf8_text));
     return static_cast<std::uint32_t>(ast_.texts.size() - 1);
   }
@@ -390,7 +390,7 @@ bool Parser::parse_capture_name(std::u32string& name) {
   bump();  // '>'
   if (name.empty()) return fail("empty group name");
   std::string text;
-  for (char32_t c : name) utf8::append(c, text);
+  for (char32_t c : name) unicode::utf8::append(c, text);
   if (!names_.insert(std::move(text)).second) return fail("duplicate group name");
   return true;
 }
@@ -842,13 +842,13 @@ std::optional<Ast> parse(std::string_view pattern, std::string& error) {
   std::u32string chars;
   chars.reserve(pattern.size());
   for (std::size_t at = 0; at < pattern.size();) {
-    utf8::Decoded d = utf8::decode(pattern, at);
-    if (d.c == utf8::kInvalid) {
+    const unicode::utf8::Decoded d = unicode::utf8::decode(pattern, at);
+    if (!d.valid) {
       error = "pattern is not valid UTF-8";
       return std::nullopt;
     }
-    chars.push_back(d.c);
-    at += d.size;
+    chars.push_back(d.code_point);
+    at += d.length;
   }
   return Parser(std::move(chars), error).run();
 }

@@ -6,7 +6,7 @@
 
 #include "regex/literal_prefilter.h"
 #include "regex/look.h"
-#include "regex/utf8.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::regex {
 namespace {
@@ -152,7 +152,7 @@ class Vm {
         if (candidate == std::string_view::npos) break;
         at = candidate;
       }
-      if (!found && (!hints.anchored_start || at == 0) && utf8::is_boundary(haystack_, at)) {
+      if (!found && (!hints.anchored_start || at == 0) && unicode::utf8::is_boundary(haystack_, at)) {
         if constexpr (kOnlyStart) {
           *thread_slots = kNoPosition;
         } else {

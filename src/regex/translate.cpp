@@ -4,8 +4,8 @@
 
 #include "regex/class_tables.h"
 #include "regex/hir_builder.h"
-#include "regex/utf8.h"
 #include "unicode/unicode.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::regex {
 namespace {
@@ -246,7 +246,7 @@ bool Translator::literal(const AstNode& node) {
     }
   }
   std::string bytes;
-  utf8::append(c, bytes);
+  unicode::utf8::append(c, bytes);
   exprs_.push_back(builder_.literal(std::move(bytes)));
   return true;
 }

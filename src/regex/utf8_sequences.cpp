@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "regex/utf8.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::regex {
 
@@ -65,8 +65,8 @@ void append_utf8_sequences(char32_t first, char32_t last, std::vector<Utf8Sequen
       if (split) continue;
       unsigned char sb[4];
       unsigned char eb[4];
-      std::size_t n = utf8::encode(s, sb);
-      utf8::encode(e, eb);
+      std::size_t n = unicode::utf8::encode(s, sb);
+      unicode::utf8::encode(e, eb);
       Utf8Sequence seq;
       seq.length = static_cast<std::uint8_t>(n);
       for (std::size_t i = 0; i < n && i < 4; ++i) seq.ranges[i] = {sb[i], eb[i]};

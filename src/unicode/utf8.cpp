@@ -4,8 +4,6 @@ namespace kirvane::unicode::utf8 {
 
 namespace {
 
-constexpr bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 constexpr Decoded invalid(unsigned char byte) { return {byte, 1, false}; }
 
 }  // namespace
@@ -46,29 +44,32 @@ Decoded decode_before(std::string_view text, std::size_t end) {
   return invalid(bytes[end - 1]);
 }
 
-void append(char32_t c, std::string& out) {
-  char buffer[4];
-  std::size_t n;
+std::size_t encode(char32_t c, unsigned char* out) {
   if (c < 0x80) {
-    buffer[0] = static_cast<char>(c);
-    n = 1;
-  } else if (c < 0x800) {
-    buffer[0] = static_cast<char>(0xC0 | (c >> 6));
-    buffer[1] = static_cast<char>(0x80 | (c & 0x3F));
-    n = 2;
-  } else if (c < 0x10000) {
-    buffer[0] = static_cast<char>(0xE0 | (c >> 12));
-    buffer[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    buffer[2] = static_cast<char>(0x80 | (c & 0x3F));
-    n = 3;
-  } else {
-    buffer[0] = static_cast<char>(0xF0 | (c >> 18));
-    buffer[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    buffer[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    buffer[3] = static_cast<char>(0x80 | (c & 0x3F));
-    n = 4;
+    out[0] = static_cast<unsigned char>(c);
+    return 1;
   }
-  out.append(buffer, n);
+  if (c < 0x800) {
+    out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+    out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+    out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+  out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+void append(char32_t c, std::string& out) {
+  unsigned char buffer[4];
+  out.append(reinterpret_cast<const char*>(buffer), encode(c, buffer));
 }
 
 }  // namespace kirvane::unicode::utf8

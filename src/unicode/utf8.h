@@ -1,6 +1,7 @@
-// UTF-8 decoding and encoding for the text services. Invalid input never
-// fails: each byte that does not start a well-formed sequence comes back as
-// a one-byte unit marked invalid, so callers can copy it through unchanged.
+// UTF-8 decoding and encoding for the text services and the layers above
+// them. Invalid input never fails: each byte that does not start a
+// well-formed sequence comes back as a one-byte unit marked invalid, so
+// callers can copy it through unchanged.
 #pragma once
 
 #include <cstddef>
@@ -16,12 +17,24 @@ struct Decoded {
   bool valid;
 };
 
+constexpr bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// True when `at` does not fall inside a character (either end of `text`
+// included).
+inline bool is_boundary(std::string_view text, std::size_t at) {
+  return at >= text.size() || !is_continuation(static_cast<unsigned char>(text[at]));
+}
+
 // The character that starts at text[pos]; requires pos < text.size().
 Decoded decode(std::string_view text, std::size_t pos);
 
 // The character that ends just before text[end]; requires 0 < end <=
 // text.size().
 Decoded decode_before(std::string_view text, std::size_t end);
+
+// Writes the encoding of the scalar value `c` to `out` (room for 4 bytes)
+// and returns its length.
+std::size_t encode(char32_t c, unsigned char* out);
 
 void append(char32_t c, std::string& out);
 

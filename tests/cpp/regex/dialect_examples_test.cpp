@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "regex/regex.h"
-#include "regex/utf8.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::regex {
 
@@ -55,7 +55,7 @@ bool read_quoted(std::string_view text, std::size_t& at, std::string& out) {
       case 'u': {
         std::size_t close = text.find('}', at);
         char32_t value = static_cast<char32_t>(std::stoul(std::string(text.substr(at + 1, close - at - 1)), nullptr, 16));
-        utf8::append(value, out);
+        unicode::utf8::append(value, out);
         at = close + 1;
         break;
       }

@@ -14,7 +14,7 @@
 #include "regex/parser.h"
 #include "regex/pike_vm.h"
 #include "regex/translate.h"
-#include "regex/utf8.h"
+#include "unicode/utf8.h"
 
 // GCC 12 reports a false -Wrestrict overlap inside std::string appends at -O2.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -101,7 +101,7 @@ TEST(EngineAgreement, DfaAnswersLikeTheVm) {
     for (int h = 0; h < 8; ++h) {
       std::string haystack = gen.haystack();
       for (std::size_t from = 0; from <= haystack.size(); ++from) {
-        if (!utf8::is_boundary(haystack, from)) continue;
+        if (!unicode::utf8::is_boundary(haystack, from)) continue;
         ASSERT_EQ(backtrack_search(*program, haystack, from), pike_vm_search(*program, haystack, from, false))
             << "pattern /" << pattern << "/ on \"" << haystack << "\" from " << from;
         std::optional<bool> dfa = dfa_has_match(*program, haystack, from);
