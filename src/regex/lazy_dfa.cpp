@@ -32,17 +32,13 @@ constexpr std::uint8_t kAfterWord = 8;
 
 constexpr int kEnd = -1;  // the "byte" after the last one
 
-bool is_word_byte(int b) {
-  return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_';
-}
-
 std::uint8_t context_after(const DfaPlan& plan, unsigned char b) {
   std::uint8_t ctx = 0;
   if (plan.line_context) {
     if (b == '\n') ctx |= kAfterLf;
     if (b == '\r') ctx |= kAfterCr;
   }
-  if (plan.word_context && is_word_byte(b)) ctx |= kAfterWord;
+  if (plan.word_context && is_ascii_word_byte(b)) ctx |= kAfterWord;
   return ctx;
 }
 
@@ -54,7 +50,7 @@ bool look_holds(Look look, std::uint8_t ctx, int next) {
   const bool after_lf = ctx & kAfterLf;
   const bool after_cr = ctx & kAfterCr;
   const bool word_before = ctx & kAfterWord;
-  const bool word_after = next != kEnd && is_word_byte(next);
+  const bool word_after = next != kEnd && is_ascii_word_byte(static_cast<unsigned char>(next));
   switch (look) {
     case Look::start_text: return at_start;
     case Look::end_text: return next == kEnd;

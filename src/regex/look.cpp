@@ -6,10 +6,6 @@
 namespace kirvane::regex {
 namespace {
 
-bool is_ascii_word_byte(unsigned char b) {
-  return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_';
-}
-
 bool ascii_word_before(std::string_view h, std::size_t at) {
   return at > 0 && is_ascii_word_byte(static_cast<unsigned char>(h[at - 1]));
 }

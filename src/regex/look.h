@@ -11,6 +11,12 @@ namespace kirvane::regex {
 
 bool look_matches(Look look, std::string_view haystack, std::size_t at);
 
+// The word bytes of the ASCII word boundaries (and of the Unicode ones for
+// ASCII characters).
+inline bool is_ascii_word_byte(unsigned char b) {
+  return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_';
+}
+
 // A word-boundary assertion (ASCII or Unicode kind) given whether the
 // characters before and after the position are word characters.
 inline bool word_look_holds(Look look, bool word_before, bool word_after) {
