@@ -7,8 +7,8 @@
 namespace kirvane::regex {
 namespace {
 
-// Follows leading captures and zero-width assertions of concatenations to
-// the node that must match first, calling `visit` on each node on the way.
+// The node that must match first: leading captures, first parts of
+// concatenations and repetitions of at least one are looked through.
 const HirNode* first_part(const Hir& hir, const HirNode* node) {
   while (true) {
     if (node->kind == HirKind::capture) {
