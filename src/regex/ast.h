@@ -76,7 +76,6 @@ enum class AsciiKind : std::uint8_t {
 enum class SetOp : std::uint8_t { intersection, difference, symmetric_difference };
 
 inline constexpr std::uint32_t kUnbounded = 0xFFFFFFFF;
-inline constexpr std::uint32_t kNoChild = 0xFFFFFFFF;
 
 struct AstNode {
   AstKind kind = AstKind::empty;

@@ -23,7 +23,6 @@ class HirBuilder {
   std::uint32_t concat(std::span<const std::uint32_t> parts);
   std::uint32_t alternation(std::span<const std::uint32_t> branches);
 
-  const HirNode& node(std::uint32_t id) const { return hir_.nodes[id]; }
   Hir finish(std::uint32_t root, std::uint32_t capture_count);
 
  private:
