@@ -24,11 +24,7 @@ CodePointSet CodePointSet::union_of(std::span<const CodePointSet> sets) {
   return set;
 }
 
-bool CodePointSet::contains(char32_t c) const {
-  auto it = std::upper_bound(ranges_.begin(), ranges_.end(), c,
-                             [](char32_t v, const CodePointRange& r) { return v < r.first; });
-  return it != ranges_.begin() && std::prev(it)->last >= c;
-}
+bool CodePointSet::contains(char32_t c) const { return unicode::contains(ranges_, c); }
 
 void CodePointSet::add(char32_t first, char32_t last) {
   bool in_order = ranges_.empty() || ranges_.back().last < first;
@@ -36,23 +32,7 @@ void CodePointSet::add(char32_t first, char32_t last) {
   if (!in_order) canonicalize();
 }
 
-void CodePointSet::canonicalize() {
-  if (ranges_.size() < 2) return;
-  std::sort(ranges_.begin(), ranges_.end(), [](const CodePointRange& a, const CodePointRange& b) {
-    return a.first < b.first || (a.first == b.first && a.last < b.last);
-  });
-  std::size_t out = 0;
-  for (std::size_t i = 1; i < ranges_.size(); ++i) {
-    CodePointRange& top = ranges_[out];
-    const CodePointRange& next = ranges_[i];
-    if (next.first <= top.last || next.first - 1 == top.last) {
-      top.last = std::max(top.last, next.last);
-    } else {
-      ranges_[++out] = next;
-    }
-  }
-  ranges_.resize(out + 1);
-}
+void CodePointSet::canonicalize() { unicode::normalize_ranges(ranges_); }
 
 void CodePointSet::union_with(const CodePointSet& other) {
   if (other.ranges_.empty()) return;

@@ -32,10 +32,10 @@ void lower_ascii_in_place(char* p, std::size_t n) {
   }
 }
 
-bool is_cased(const utf8::Decoded& d) { return d.valid && tables::contains(tables::kCased, d.code_point); }
+bool is_cased(const utf8::Decoded& d) { return d.valid && contains(tables::kCased, d.code_point); }
 
 bool is_case_ignorable(const utf8::Decoded& d) {
-  return d.valid && tables::contains(tables::kCaseIgnorable, d.code_point);
+  return d.valid && contains(tables::kCaseIgnorable, d.code_point);
 }
 
 // Final_Sigma: a cased letter comes before text[start, end) with only

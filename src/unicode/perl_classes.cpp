@@ -24,7 +24,7 @@ std::span<const CodePointRange> perl_space() { return tables::kWhiteSpace; }
 
 bool is_word_character(char32_t c) {
   if (c < 128) return kAsciiWord[c];
-  return tables::contains(tables::kPerlWord, c);
+  return contains(tables::kPerlWord, c);
 }
 
 }  // namespace kirvane::unicode

@@ -36,21 +36,7 @@ PropertyLookup build_set(std::uint16_t id) {
     result.ranges.insert(result.ranges.end(), ranges.begin(), ranges.end());
   }
   if (result.ranges.empty()) return failure(PropertyError::no_data);
-  if (set.part_count > 1) {
-    auto& ranges = result.ranges;
-    std::sort(ranges.begin(), ranges.end(), [](const CodePointRange& a, const CodePointRange& b) {
-      return a.first < b.first;
-    });
-    std::size_t kept = 0;
-    for (std::size_t i = 1; i < ranges.size(); ++i) {
-      if (ranges[i].first <= ranges[kept].last + 1) {
-        ranges[kept].last = std::max(ranges[kept].last, ranges[i].last);
-      } else {
-        ranges[++kept] = ranges[i];
-      }
-    }
-    ranges.resize(kept + 1);
-  }
+  if (set.part_count > 1) normalize_ranges(result.ranges);
   return result;
 }
 

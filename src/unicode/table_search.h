@@ -1,4 +1,4 @@
-// Binary searches over the generated tables.
+// Binary searches over the generated mapping tables.
 #pragma once
 
 #include <algorithm>
@@ -7,12 +7,6 @@
 #include "unicode/tables.h"
 
 namespace kirvane::unicode::tables {
-
-inline bool contains(std::span<const CodePointRange> set, char32_t c) {
-  const auto it = std::upper_bound(set.begin(), set.end(), c,
-                                   [](char32_t value, const CodePointRange& r) { return value < r.first; });
-  return it != set.begin() && c <= std::prev(it)->last;
-}
 
 // The first run that ends at or after `c`.
 inline const MappingRun* first_run_from(std::span<const MappingRun> runs, char32_t c) {

@@ -3,6 +3,7 @@
 // from the Unicode Character Database (see tools/unicode/).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,6 +18,16 @@ struct CodePointRange {
   char32_t last;
   friend bool operator==(const CodePointRange&, const CodePointRange&) = default;
 };
+
+// Whether `c` lies in `set` (sorted, non-overlapping).
+inline bool contains(std::span<const CodePointRange> set, char32_t c) {
+  const auto it = std::upper_bound(set.begin(), set.end(), c,
+                                   [](char32_t value, const CodePointRange& r) { return value < r.first; });
+  return it != set.begin() && c <= std::prev(it)->last;
+}
+
+// Sorts `ranges` and merges the ones that overlap or touch.
+void normalize_ranges(std::vector<CodePointRange>& ranges);
 
 // Full lower-casing of valid UTF-8 text: simple mappings, the unconditional
 // special casings and the Final_Sigma rule. Appends the result to `out`.

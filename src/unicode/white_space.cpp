@@ -7,7 +7,7 @@ namespace kirvane::unicode {
 
 bool is_white_space(char32_t c) {
   if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
-  return tables::contains(tables::kWhiteSpace, c);
+  return contains(tables::kWhiteSpace, c);
 }
 
 std::string_view trim_white_space(std::string_view text) {
