@@ -6,7 +6,6 @@ std::string_view to_string(ConfigErrorKind kind) {
   switch (kind) {
     case ConfigErrorKind::none: return "none";
     case ConfigErrorKind::syntax: return "syntax";
-    case ConfigErrorKind::too_deep: return "too_deep";
     case ConfigErrorKind::wrong_type: return "wrong_type";
     case ConfigErrorKind::null_not_allowed: return "null_not_allowed";
     case ConfigErrorKind::not_plain_integer: return "not_plain_integer";

@@ -12,7 +12,6 @@ namespace kirvane::config {
 enum class ConfigErrorKind : std::uint8_t {
   none,
   syntax,              // not one well-formed JSON value, or text after it
-  too_deep,            // more than 127 arrays and objects open at once
   wrong_type,          // a value of another JSON kind than the field takes
   null_not_allowed,    // null where only scope and keepAfter accept it
   not_plain_integer,   // a minus sign, a fraction or an exponent

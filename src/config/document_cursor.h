@@ -11,9 +11,6 @@
 
 namespace kirvane::config {
 
-// At most this many arrays and objects may be open at once.
-inline constexpr std::size_t kMaxNesting = 127;
-
 // The lexical parts of a JSON number that the integer fields judge.
 struct NumberToken {
   std::string_view integer_digits;  // without sign, fraction and exponent

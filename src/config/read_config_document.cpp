@@ -31,7 +31,7 @@ class DocumentReader {
     ConfigResult<FastSerializeConfig> result;
     FastSerializeConfig config;
     cursor_.skip_white_space();
-    if (read_config(config, 0)) {
+    if (read_config(config)) {
       cursor_.skip_white_space();
       if (cursor_.at_end()) {
         result.value = std::move(config);
@@ -44,15 +44,17 @@ class DocumentReader {
   }
 
  private:
-  // Every reader below starts at the first byte of its value and takes the
-  // number of arrays and objects open around that value.
+  // Every reader below starts at the first byte of its value. The known
+  // records nest at most four deep (document, rule list, rule, spec), so
+  // reading them needs no depth limit; ignored values are skipped
+  // iteratively at any depth.
 
-  bool read_config(FastSerializeConfig& config, std::size_t depth) {
-    return read_record(kConfigFields, 0, depth, [&](std::size_t field, std::size_t inner) {
+  bool read_config(FastSerializeConfig& config) {
+    return read_record(kConfigFields, 0, [&](std::size_t field) {
       switch (field) {
-        case 0: return read_string_list(config.sensitiveFields, inner);
-        case 1: return read_string_list(config.redactPatterns, inner);
-        case 2: return read_rule_list(config.maskingRules, inner);
+        case 0: return read_string_list(config.sensitiveFields);
+        case 1: return read_string_list(config.redactPatterns);
+        case 2: return read_rule_list(config.maskingRules);
         case 3: return read_unsigned(config.maxDepth);
         case 4: return read_unsigned(config.maxStringLength);
         default: return read_bool(config.sanitize);
@@ -60,21 +62,21 @@ class DocumentReader {
     });
   }
 
-  bool read_rule(MaskRuleConfig& rule, std::size_t depth) {
-    return read_record(kRuleFields, 1, depth, [&](std::size_t field, std::size_t inner) {
+  bool read_rule(MaskRuleConfig& rule) {
+    return read_record(kRuleFields, 1, [&](std::size_t field) {
       switch (field) {
         case 0: return read_string(rule.pattern);
         case 1: return read_string(rule.flags);
         default:
           // A given spec starts from the given-spec defaults.
           rule.spec = MaskSpec{};
-          return read_spec(rule.spec, inner);
+          return read_spec(rule.spec);
       }
     });
   }
 
-  bool read_spec(MaskSpec& spec, std::size_t depth) {
-    return read_record(kSpecFields, 0, depth, [&](std::size_t field, std::size_t) {
+  bool read_spec(MaskSpec& spec) {
+    return read_record(kSpecFields, 0, [&](std::size_t field) {
       switch (field) {
         case 0: return read_bool(spec.redact);
         case 1: return read_unsigned(spec.unmaskStart);
@@ -87,18 +89,18 @@ class DocumentReader {
     });
   }
 
-  // One record in object or positional form. `read_field(index, depth)`
-  // reads the value of the field at `index`; the first `required` fields
-  // must be present.
+  // One record in object or positional form. `read_field(index)` reads the
+  // value of the field at `index`; the first `required` fields must be
+  // present.
   template <class ReadField>
   bool read_record(std::span<const std::string_view> names, std::size_t required,
-                   std::size_t depth, ReadField&& read_field) {
+                   ReadField&& read_field) {
     const char c = cursor_.peek();
     if (c != '{' && c != '[') return wrong_value("an object or an array");
-    if (!open_container(depth)) return false;
+    cursor_.consume(c);
     std::bitset<kMaxFields> seen;
-    const bool ok = c == '{' ? read_object_form(names, depth + 1, seen, read_field)
-                             : read_array_form(names, depth + 1, seen, read_field);
+    const bool ok = c == '{' ? read_object_form(names, seen, read_field)
+                             : read_array_form(names, seen, read_field);
     if (!ok) return false;
     for (std::size_t i = 0; i < required; ++i) {
       if (!seen[i]) {
@@ -111,7 +113,7 @@ class DocumentReader {
   }
 
   template <class ReadField>
-  bool read_object_form(std::span<const std::string_view> names, std::size_t depth,
+  bool read_object_form(std::span<const std::string_view> names,
                         std::bitset<kMaxFields>& seen, ReadField& read_field) {
     cursor_.skip_white_space();
     if (cursor_.consume('}')) return true;
@@ -131,7 +133,7 @@ class DocumentReader {
           return fail(ConfigErrorKind::duplicate_key, "the key appears twice");
         }
         seen[field] = true;
-        if (!read_field(field, depth)) return false;
+        if (!read_field(field)) return false;
         path_.resize(path_size);
       }
       cursor_.skip_white_space();
@@ -141,7 +143,7 @@ class DocumentReader {
   }
 
   template <class ReadField>
-  bool read_array_form(std::span<const std::string_view> names, std::size_t depth,
+  bool read_array_form(std::span<const std::string_view> names,
                        std::bitset<kMaxFields>& seen, ReadField& read_field) {
     cursor_.skip_white_space();
     if (cursor_.consume(']')) return true;
@@ -154,7 +156,7 @@ class DocumentReader {
       }
       const std::size_t path_size = enter_field(names[field]);
       seen[field] = true;
-      if (!read_field(field, depth)) return false;
+      if (!read_field(field)) return false;
       path_.resize(path_size);
       cursor_.skip_white_space();
       if (cursor_.consume(']')) return true;
@@ -162,25 +164,24 @@ class DocumentReader {
     }
   }
 
-  bool read_string_list(std::vector<std::string>& out, std::size_t depth) {
-    return read_list(depth, [&] {
+  bool read_string_list(std::vector<std::string>& out) {
+    return read_list([&] {
       out.emplace_back();
       return read_string(out.back());
     });
   }
 
-  bool read_rule_list(std::vector<MaskRuleConfig>& out, std::size_t depth) {
-    return read_list(depth, [&] {
+  bool read_rule_list(std::vector<MaskRuleConfig>& out) {
+    return read_list([&] {
       out.emplace_back();
-      return read_rule(out.back(), depth + 1);
+      return read_rule(out.back());
     });
   }
 
   // A JSON array whose elements `read_element()` reads one by one.
   template <class ReadElement>
-  bool read_list(std::size_t depth, ReadElement&& read_element) {
-    if (cursor_.peek() != '[') return wrong_value("an array");
-    if (!open_container(depth)) return false;
+  bool read_list(ReadElement&& read_element) {
+    if (!cursor_.consume('[')) return wrong_value("an array");
     cursor_.skip_white_space();
     if (cursor_.consume(']')) return true;
     for (std::size_t index = 0;; ++index) {
@@ -245,15 +246,6 @@ class DocumentReader {
       value = value * 10 + d;
     }
     out = static_cast<Unsigned>(value);
-    return true;
-  }
-
-  bool open_container(std::size_t depth) {
-    if (depth >= kMaxNesting) {
-      return fail(ConfigErrorKind::too_deep,
-                  "more than 127 arrays and objects are open at once");
-    }
-    cursor_.consume(cursor_.peek());
     return true;
   }
 
