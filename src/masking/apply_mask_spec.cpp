@@ -4,19 +4,18 @@
 #include <cstdint>
 
 #include "masking/markers.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::masking {
 namespace {
-
-bool is_continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t count_characters(std::string_view text) {
   return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation(c); }));
+      std::count_if(text.begin(), text.end(), [](char c) {
+        return !unicode::utf8::is_continuation(static_cast<unsigned char>(c));
+      }));
 }
 
 // Byte offset at which character number `index` starts (text.size() when
@@ -24,7 +23,7 @@ std::size_t count_characters(std::string_view text) {
 std::size_t offset_of_character(std::string_view text, std::size_t index) {
   std::size_t offset = 0;
   for (; offset < text.size(); ++offset) {
-    if (!is_continuation(text[offset])) {
+    if (unicode::utf8::is_boundary(text, offset)) {
       if (index == 0) return offset;
       --index;
     }

@@ -1,6 +1,7 @@
 #include "masking/truncate.h"
 
 #include "masking/markers.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::masking {
 
@@ -10,7 +11,7 @@ std::string truncate_to_bytes(std::string text, std::uint64_t max_bytes) {
   std::size_t cut =
       max_bytes > kEllipsis.size() ? static_cast<std::size_t>(max_bytes) - kEllipsis.size() : 0;
   // Step back to the first byte of the character the cut would split.
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && !unicode::utf8::is_boundary(text, cut)) --cut;
   text.resize(cut);
   text.append(kEllipsis);
   return text;
