@@ -41,8 +41,6 @@ bool install_config(ActiveConfig config) {
   return installed_cell.try_fill(config);
 }
 
-const ActiveConfig* installed_config() { return installed_cell.get(); }
-
 std::optional<std::string_view> installed_source_text() {
   if (const ActiveConfig* installed = installed_cell.get()) {
     return std::string_view(installed->sourceText);

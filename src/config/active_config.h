@@ -60,9 +60,6 @@ ConfigView raw_view_of(const ConfigView& view);
 // call did; otherwise the record is dropped unused.
 bool install_config(ActiveConfig config);
 
-// The installed record, or nullptr before any installation.
-const ActiveConfig* installed_config();
-
 // The installed record's sourceText, if a record is installed.
 std::optional<std::string_view> installed_source_text();
 
