@@ -73,10 +73,9 @@ napi_value fast_serialize(napi_env env, napi_callback_info info) {
   if (!argv.ok()) return fail(env, std::move(argv.error()));
   auto fields = convert_entry_fields(env, argv.value());
   if (!fields.ok()) return fail(env, std::move(fields.error()));
-  EntryFields& entry = fields.value();
+  const EntryFields& entry = fields.value();
   const std::string line = serialize::fast_serialize(
-      env, std::move(entry.level), std::move(entry.message),
-      std::move(entry.service), argv.value()[4], entry.timestamp);
+      env, entry.level, entry.message, entry.service, argv.value()[4], entry.timestamp);
   return finish(env, text_result(env, line));
 }
 
@@ -91,10 +90,10 @@ napi_value configure_native(napi_env env, napi_callback_info info) {
 napi_value fast_serialize_from_json(napi_env env, napi_callback_info info) {
   auto call = read_json_entry_call(env, info);
   if (!call.ok()) return fail(env, std::move(call.error()));
-  JsonEntryCall& entry = call.value();
+  const JsonEntryCall& entry = call.value();
   const std::string line = serialize::fast_serialize_from_json(
-      std::move(entry.fields.level), std::move(entry.fields.message),
-      std::move(entry.fields.service), entry.metadata, entry.fields.timestamp);
+      entry.fields.level, entry.fields.message, entry.fields.service, entry.metadata,
+      entry.fields.timestamp);
   return finish(env, text_result(env, line));
 }
 
@@ -102,10 +101,10 @@ napi_value fast_serialize_from_json_dual(napi_env env,
                                          napi_callback_info info) {
   auto call = read_json_entry_call(env, info);
   if (!call.ok()) return fail(env, std::move(call.error()));
-  JsonEntryCall& entry = call.value();
+  const JsonEntryCall& entry = call.value();
   const serialize::DualLines lines = serialize::fast_serialize_from_json_dual(
-      std::move(entry.fields.level), std::move(entry.fields.message),
-      std::move(entry.fields.service), entry.metadata, entry.fields.timestamp);
+      entry.fields.level, entry.fields.message, entry.fields.service, entry.metadata,
+      entry.fields.timestamp);
   return finish(env, dual_result(env, lines));
 }
 

@@ -28,21 +28,19 @@ std::optional<JsonValue> read_metadata(std::string_view text) {
 
 }  // namespace
 
-std::string fast_serialize_from_json(std::string level, std::string message,
-                                     std::string service,
+std::string fast_serialize_from_json(std::string_view level, std::string_view message,
+                                     std::string_view service,
                                      std::string_view metadata_text,
                                      double timestamp) {
   const config::ConfigView view = config::read_active_config();
   std::optional<JsonValue> metadata = read_metadata(metadata_text);
   if (!metadata) return std::string(kInvalidMetadataJson);
-  return json::assemble_line(std::move(level), std::move(message),
-                             std::move(service),
-                             mask_json_value(std::move(*metadata), view),
-                             timestamp);
+  return json::assemble_line(level, message, service,
+                             mask_json_value(std::move(*metadata), view), timestamp);
 }
 
-DualLines fast_serialize_from_json_dual(std::string level, std::string message,
-                                        std::string service,
+DualLines fast_serialize_from_json_dual(std::string_view level, std::string_view message,
+                                        std::string_view service,
                                         std::string_view metadata_text,
                                         double timestamp) {
   const config::ConfigView view = config::read_active_config();
@@ -52,15 +50,13 @@ DualLines fast_serialize_from_json_dual(std::string level, std::string message,
     return DualLines{std::string(kInvalidMetadataJson),
                      std::string(kInvalidMetadataJson)};
   }
-  // The masked line reads the limited tree and copies the texts; the raw
-  // line then takes both.
+  // The masked walk reads the limited tree and copies its texts; the raw
+  // walk then takes them.
   DualLines lines;
   lines.masked = json::assemble_line(level, message, service,
                                      mask_json_value(*metadata, view), timestamp);
-  lines.raw = json::assemble_line(std::move(level), std::move(message),
-                                  std::move(service),
-                                  mask_json_value(std::move(*metadata), raw_view),
-                                  timestamp);
+  lines.raw = json::assemble_line(level, message, service,
+                                  mask_json_value(std::move(*metadata), raw_view), timestamp);
   return lines;
 }
 

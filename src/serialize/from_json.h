@@ -8,8 +8,8 @@ namespace kirvane::serialize {
 
 // One log line, or the invalid-metadata text when the metadata cannot be
 // read. Never fails.
-std::string fast_serialize_from_json(std::string level, std::string message,
-                                     std::string service,
+std::string fast_serialize_from_json(std::string_view level, std::string_view message,
+                                     std::string_view service,
                                      std::string_view metadata_text,
                                      double timestamp);
 
@@ -20,8 +20,8 @@ struct DualLines {
 
 // The masked line and the raw line (no sensitive names, redaction patterns
 // or masking rules) of one entry, from one reading of the metadata.
-DualLines fast_serialize_from_json_dual(std::string level, std::string message,
-                                        std::string service,
+DualLines fast_serialize_from_json_dual(std::string_view level, std::string_view message,
+                                        std::string_view service,
                                         std::string_view metadata_text,
                                         double timestamp);
 

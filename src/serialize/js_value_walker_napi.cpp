@@ -273,8 +273,8 @@ Outcome<JsonValue> walk_js_value(napi_env env, napi_value value, std::uint32_t d
   return JsWalk(env, view).run(value, depth);
 }
 
-std::string fast_serialize(napi_env env, std::string level, std::string message,
-                           std::string service, napi_value metadata,
+std::string fast_serialize(napi_env env, std::string_view level, std::string_view message,
+                           std::string_view service, napi_value metadata,
                            double timestamp) {
   const config::ConfigView view = config::read_active_config();
   JsonValue tree;
@@ -285,8 +285,7 @@ std::string fast_serialize(napi_env env, std::string level, std::string message,
     Outcome<JsonValue> walked = walk_js_value(env, metadata, 0, view);
     if (walked.ok()) tree = std::move(walked.value());
   }
-  return json::assemble_line(std::move(level), std::move(message),
-                             std::move(service), std::move(tree), timestamp);
+  return json::assemble_line(level, message, service, tree, timestamp);
 }
 
 }  // namespace kirvane::serialize

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "addon/native_error.h"
 #include "config/active_config.h"
@@ -21,8 +22,8 @@ addon::Outcome<json::JsonValue> walk_js_value(napi_env env, napi_value value,
                                               const config::ConfigView& view);
 
 // One log line from live metadata; a failed walk drops the metadata.
-std::string fast_serialize(napi_env env, std::string level, std::string message,
-                           std::string service, napi_value metadata,
+std::string fast_serialize(napi_env env, std::string_view level, std::string_view message,
+                           std::string_view service, napi_value metadata,
                            double timestamp);
 
 }  // namespace kirvane::serialize

@@ -1,8 +1,7 @@
 #include "serialize/line_assembly.h"
 
 #include <array>
-#include <string_view>
-#include <vector>
+#include <cstddef>
 
 #include "serialize/json_writer.h"
 #include "serialize/line_timestamp.h"
@@ -13,54 +12,56 @@ namespace {
 
 constexpr std::size_t kInitialLineCapacity = 128;
 
+// In key order: level < message < service < timestamp.
+constexpr std::array<std::string_view, 4> kCoreKeys = {"level", "message", "service", "timestamp"};
+
 bool is_core_key(std::string_view key) noexcept {
   return key == "level" || key == "message" || key == "service" || key == "timestamp";
 }
 
-// Merges the sorted core entries with the sorted metadata entries, skipping
-// metadata keys that name a core field.
-std::vector<JsonEntry> merge_entries(std::array<JsonEntry, 4>& core, std::vector<JsonEntry> metadata) {
-  std::vector<JsonEntry> merged;
-  merged.reserve(metadata.size() + core.size());
-  std::size_t next_core = 0;
-  for (JsonEntry& entry : metadata) {
-    if (is_core_key(entry.key)) continue;
-    while (next_core < core.size() && key_less(core[next_core].key, entry.key)) {
-      merged.push_back(std::move(core[next_core++]));
-    }
-    merged.push_back(std::move(entry));
-  }
-  while (next_core < core.size()) merged.push_back(std::move(core[next_core++]));
-  return merged;
-}
-
 }  // namespace
 
-std::string assemble_line(std::string level, std::string message, std::string service, JsonValue metadata,
-                          double timestamp) {
-  // Already in key order: level < message < service < timestamp.
-  std::array<JsonEntry, 4> core = {
-      JsonEntry{"level", JsonValue::make_string(std::move(level))},
-      JsonEntry{"message", JsonValue::make_string(std::move(message))},
-      JsonEntry{"service", JsonValue::make_string(std::move(service))},
-      JsonEntry{"timestamp", timestamp_value(timestamp)},
-  };
-  std::vector<JsonEntry> entries;
-  if (metadata.kind() == Kind::object) {
-    entries = merge_entries(core, metadata.as_object().release_entries());
-  } else {
-    entries.reserve(core.size() + 1);
-    for (std::size_t i = 0; i < core.size(); ++i) {
-      // "metadata" sorts between "message" and "service".
-      if (i == 2 && !metadata.is_null()) entries.push_back(JsonEntry{"metadata", std::move(metadata)});
-      entries.push_back(std::move(core[i]));
-    }
-  }
-  // The entries are sorted and unique, so building the object only checks them.
-  const JsonValue line = JsonValue::make_object(JsonObject::from_pairs(std::move(entries)));
+std::string assemble_line(std::string_view level, std::string_view message, std::string_view service,
+                          const JsonValue& metadata, double timestamp) {
   std::string out;
   out.reserve(kInitialLineCapacity);
-  write_json(line, out);
+  out.push_back('{');
+  // The comma after the previous entry, the key and the colon.
+  auto start_entry = [&out](std::string_view key) {
+    if (out.size() > 1) out.push_back(',');
+    write_json_string(key, out);
+    out.push_back(':');
+  };
+  const std::array<std::string_view, 3> texts = {level, message, service};
+  std::size_t next_core = 0;
+  auto write_core = [&] {
+    start_entry(kCoreKeys[next_core]);
+    if (next_core < texts.size()) {
+      write_json_string(texts[next_core], out);
+    } else {
+      write_timestamp_json(timestamp, out);
+    }
+    ++next_core;
+  };
+
+  if (metadata.kind() == Kind::object) {
+    // The sorted metadata entries merged with the core fields; metadata keys
+    // that name a core field are skipped.
+    for (const JsonEntry& entry : metadata.as_object()) {
+      if (is_core_key(entry.key)) continue;
+      while (next_core < kCoreKeys.size() && key_less(kCoreKeys[next_core], entry.key)) write_core();
+      start_entry(entry.key);
+      write_json(entry.value, out);
+    }
+  } else if (!metadata.is_null()) {
+    // "metadata" sorts between "message" and "service".
+    write_core();
+    write_core();
+    start_entry("metadata");
+    write_json(metadata, out);
+  }
+  while (next_core < kCoreKeys.size()) write_core();
+  out.push_back('}');
   return out;
 }
 

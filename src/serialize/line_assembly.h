@@ -4,6 +4,7 @@
 // written as compact JSON with every key in byte order.
 
 #include <string>
+#include <string_view>
 
 #include "serialize/json_value.h"
 
@@ -13,7 +14,9 @@ namespace kirvane::json {
 // (its keys "level", "message", "service" and "timestamp" are dropped: the
 // core fields win); null metadata adds nothing; any other metadata value
 // stands under "metadata". timestamp is milliseconds since 1970-01-01 UTC.
-std::string assemble_line(std::string level, std::string message, std::string service, JsonValue metadata,
-                          double timestamp);
+// The texts and the metadata are only read: the entries are written in key
+// order straight into the line, without building a line object first.
+std::string assemble_line(std::string_view level, std::string_view message, std::string_view service,
+                          const JsonValue& metadata, double timestamp);
 
 }  // namespace kirvane::json

@@ -1,7 +1,10 @@
 #include "serialize/line_timestamp.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+
+#include "serialize/json_writer.h"
 
 namespace kirvane::json {
 
@@ -10,6 +13,9 @@ namespace {
 // Milliseconds of -262143-01-01T00:00:00 and of 262142-12-31T23:59:59.999.
 constexpr std::int64_t kFirstDatedMillis = -8334601228800000;
 constexpr std::int64_t kLastDatedMillis = 8210266876799999;
+
+// "+262142-12-31T23:59:59.999+00:00" is the longest date text: 33 bytes.
+constexpr std::size_t kDateTextCapacity = 40;
 
 std::int64_t floor_div(std::int64_t value, std::int64_t divisor, std::int64_t& remainder) noexcept {
   std::int64_t quotient = value / divisor;
@@ -59,25 +65,16 @@ char* put_year(char* p, std::int64_t year) noexcept {
   return put_digits(p, magnitude, width);
 }
 
-}  // namespace
-
-std::int64_t timestamp_to_millis(double timestamp_ms) noexcept {
-  constexpr double kTwoTo63 = 9223372036854775808.0;
-  if (std::isnan(timestamp_ms)) return 0;
-  if (timestamp_ms >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
-  if (timestamp_ms < -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(timestamp_ms);
-}
-
-std::optional<std::string> format_timestamp(std::int64_t millis) {
-  if (millis < kFirstDatedMillis || millis > kLastDatedMillis) return std::nullopt;
+// Writes the date text of `millis` into `buffer` and returns its end, or
+// nullptr when the date lies outside the range written.
+char* put_date_text(char (&buffer)[kDateTextCapacity], std::int64_t millis) noexcept {
+  if (millis < kFirstDatedMillis || millis > kLastDatedMillis) return nullptr;
   std::int64_t milli_of_second;
   const std::int64_t seconds = floor_div(millis, 1000, milli_of_second);
   std::int64_t second_of_day;
   const std::int64_t days = floor_div(seconds, 86400, second_of_day);
   const CivilDate date = civil_from_days(days);
 
-  char buffer[40];
   char* p = put_year(buffer, date.year);
   *p++ = '-';
   p = put_digits(p, date.month, 2);
@@ -94,15 +91,38 @@ std::optional<std::string> format_timestamp(std::int64_t millis) {
     p = put_digits(p, milli_of_second, 3);
   }
   for (char c : {'+', '0', '0', ':', '0', '0'}) *p++ = c;
-  return std::string(buffer, p);
+  return p;
 }
 
-JsonValue timestamp_value(double timestamp_ms) {
-  if (auto text = format_timestamp(timestamp_to_millis(timestamp_ms))) {
-    return JsonValue::make_string(std::move(*text));
+}  // namespace
+
+std::int64_t timestamp_to_millis(double timestamp_ms) noexcept {
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (std::isnan(timestamp_ms)) return 0;
+  if (timestamp_ms >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
+  if (timestamp_ms < -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(timestamp_ms);
+}
+
+std::optional<std::string> format_timestamp(std::int64_t millis) {
+  char buffer[kDateTextCapacity];
+  char* end = put_date_text(buffer, millis);
+  if (end == nullptr) return std::nullopt;
+  return std::string(buffer, end);
+}
+
+void write_timestamp_json(double timestamp_ms, std::string& out) {
+  char buffer[kDateTextCapacity];
+  if (char* end = put_date_text(buffer, timestamp_to_millis(timestamp_ms))) {
+    // Digits, signs, 'T', ':' and '.': nothing to escape.
+    out.push_back('"');
+    out.append(buffer, end);
+    out.push_back('"');
+  } else if (std::isfinite(timestamp_ms)) {
+    write_json_double(timestamp_ms, out);
+  } else {
+    out.push_back('0');
   }
-  if (std::isfinite(timestamp_ms)) return JsonValue::make_double(timestamp_ms);
-  return JsonValue::make_unsigned(0);
 }
 
 }  // namespace kirvane::json

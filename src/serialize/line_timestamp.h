@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "serialize/json_value.h"
-
 namespace kirvane::json {
 
 // Milliseconds truncated toward zero; NaN gives 0, values beyond the 64-bit
@@ -20,8 +18,9 @@ std::int64_t timestamp_to_millis(double timestamp_ms) noexcept;
 // outside 0..9999 carry a sign ("+10000", "-0001").
 std::optional<std::string> format_timestamp(std::int64_t millis);
 
-// The value of the line's "timestamp": the date text when there is one, else
-// the timestamp itself as a double, or 0 when it is infinite.
-JsonValue timestamp_value(double timestamp_ms);
+// Appends the JSON text of the line's "timestamp": the date text as a string
+// when there is one, else the timestamp itself as a double, or 0 when it is
+// infinite. Allocates nothing beyond `out`.
+void write_timestamp_json(double timestamp_ms, std::string& out);
 
 }  // namespace kirvane::json
