@@ -36,7 +36,7 @@ std::string object_text(std::size_t count, std::string_view extra = "") {
   text += extra;
   for (std::size_t i = 0; i < count; ++i) {
     if (text.size() > 1) text += ',';
-    char key[16];
+    char key[32];
     std::snprintf(key, sizeof key, "\"k%04zu\":", i);
     text += key;
     text += std::to_string(i);
