@@ -12,8 +12,8 @@
 #include "config/configure_native.h"
 #include "masking/classify_key.h"
 #include "masking/sanitize_string_value.h"
-#include "serialize/json_reader.h"
-#include "serialize/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "serialize/metadata_mask.h"
 #include "valid_utf8.h"
 

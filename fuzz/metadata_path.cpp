@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "serialize/from_json.h"
-#include "serialize/json_reader.h"
+#include "json/json_reader.h"
 #include "serialize/markers.h"
 
 namespace {

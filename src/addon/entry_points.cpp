@@ -6,7 +6,7 @@
 #include "addon/convert.h"
 #include "config/configure_native.h"
 #include "serialize/from_json.h"
-#include "serialize/js_value_walker_napi.h"
+#include "addon/js_value_walker_napi.h"
 
 namespace kirvane::addon {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "config/active_config.h"
-#include "serialize/json_reader.h"
-#include "serialize/line_assembly.h"
+#include "json/json_reader.h"
+#include "json/line_assembly.h"
 #include "serialize/markers.h"
 #include "serialize/metadata_limit.h"
 #include "serialize/metadata_mask.h"

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "serialize/json_value.h"
+#include "json/json_value.h"
 #include "serialize/markers.h"
 
 namespace kirvane::serialize {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "config/active_config.h"
-#include "serialize/json_value.h"
+#include "json/json_value.h"
 
 namespace kirvane::serialize {
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "serialize/json_reader.h"
+#include "json/json_reader.h"
 
 namespace kirvane::json {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "serialize/json_reader.h"
-#include "serialize/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 
 namespace kirvane::json::testing {
 

@@ -7,8 +7,8 @@
 #include "config/active_config.h"
 #include "config/configure_native.h"
 #include "serialize/from_json.h"
-#include "serialize/json_reader.h"
-#include "serialize/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "serialize/metadata_limit.h"
 #include "serialize/metadata_mask.h"
 

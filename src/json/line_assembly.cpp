@@ -1,10 +1,10 @@
-#include "serialize/line_assembly.h"
+#include "json/line_assembly.h"
 
 #include <array>
 #include <cstddef>
 
-#include "serialize/json_writer.h"
-#include "serialize/line_timestamp.h"
+#include "json/json_writer.h"
+#include "json/line_timestamp.h"
 
 namespace kirvane::json {
 

@@ -1,4 +1,4 @@
-#include "serialize/json_number_read.h"
+#include "json/json_number_read.h"
 
 #include <charconv>
 #include <cstdint>

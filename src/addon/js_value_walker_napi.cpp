@@ -1,4 +1,4 @@
-#include "serialize/js_value_walker_napi.h"
+#include "addon/js_value_walker_napi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "masking/markers.h"
 #include "masking/sanitize_string_value.h"
 #include "masking/value_rule.h"
-#include "serialize/js_path_set_napi.h"
-#include "serialize/line_assembly.h"
+#include "addon/js_path_set_napi.h"
+#include "json/line_assembly.h"
 #include "serialize/markers.h"
 
 namespace kirvane::serialize {

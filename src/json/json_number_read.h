@@ -2,7 +2,7 @@
 
 // The number part of the JSON reader.
 
-#include "serialize/json_value.h"
+#include "json/json_value.h"
 
 namespace kirvane::json {
 

@@ -1,10 +1,10 @@
-#include "serialize/json_writer.h"
+#include "json/json_writer.h"
 
 #include <array>
 #include <charconv>
 #include <vector>
 
-#include "serialize/json_scan.h"
+#include "json/json_scan.h"
 
 namespace kirvane::json {
 

@@ -1,4 +1,4 @@
-#include "serialize/js_path_set_napi.h"
+#include "addon/js_path_set_napi.h"
 
 namespace kirvane::serialize {
 

@@ -10,7 +10,7 @@
 
 #include "addon/native_error.h"
 #include "config/active_config.h"
-#include "serialize/json_value.h"
+#include "json/json_value.h"
 
 namespace kirvane::serialize {
 
