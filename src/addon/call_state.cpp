@@ -19,8 +19,11 @@ ThreadState& thread_state() {
 }  // namespace
 
 void CallState::release_if_large() {
-  for (TextBuffer* buffer : {&level, &message, &service, &metadata}) buffer->release_if_larger_than(kKeptBytes);
+  for (TextBuffer* buffer : {&level, &message, &service, &metadata, &live.key, &live.value}) {
+    buffer->release_if_larger_than(kKeptBytes);
+  }
   core.release_if_large();
+  live.layout.release_if_larger_than(kKeptBytes);
 }
 
 CallStateLease::CallStateLease() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "addon/live_walk_napi.h"
 #include "addon/text_buffer.h"
 #include "serialize/call_scratch.h"
 
@@ -16,6 +17,7 @@ struct CallState {
   TextBuffer service;
   TextBuffer metadata;
   serialize::CallScratch core;
+  LiveScratch live;
 
   // Lets go of what one very large call made the buffers take.
   void release_if_large();

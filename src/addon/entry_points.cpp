@@ -5,7 +5,7 @@
 #include "addon/call_frame.h"
 #include "addon/call_state.h"
 #include "addon/convert.h"
-#include "addon/js_value_walker_napi.h"
+#include "addon/live_walk_napi.h"
 #include "config/configure_native.h"
 #include "serialize/from_json.h"
 
@@ -69,8 +69,8 @@ napi_value fast_serialize(napi_env env, napi_callback_info info) {
   CallStateLease state;
   json::LineFields fields{};
   if (auto error = convert_entry_fields(env, argv.value(), *state, fields)) return fail(env, std::move(*error));
-  const std::string line = serialize::fast_serialize(
-      env, fields.level, fields.message, fields.service, argv.value()[4], fields.timestamp);
+  std::string& line = state->core.line;
+  write_line_from_value(env, config::read_active_config(), fields, argv.value()[4], state->core, state->live, line);
   return finish(env, line_result(env, line));
 }
 

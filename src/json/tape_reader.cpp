@@ -258,10 +258,25 @@ void TapeReader::close_object(const Open& top) {
     std::vector<std::uint32_t>& order = tape_.sort_order_;
     order.resize(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return key_less(key_of(entries[a]), key_of(entries[b]));
-    });
-    // Of equal keys the last one written stays: stable order puts it last.
+    // Equal keys keep their text order, so the last one written comes last.
+    // Ties broken by position make the order total: std::sort needs no
+    // buffer, unlike a stable sort.
+    auto before = [&](std::uint32_t a, std::uint32_t b) {
+      const std::string_view ka = key_of(entries[a]);
+      const std::string_view kb = key_of(entries[b]);
+      if (ka == kb) return a < b;
+      return key_less(ka, kb);
+    };
+    if (count <= 16) {
+      for (std::size_t i = 1; i < count; ++i) {
+        const std::uint32_t moving = order[i];
+        std::size_t j = i;
+        for (; j > 0 && before(moving, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = moving;
+      }
+    } else {
+      std::sort(order.begin(), order.end(), before);
+    }
     for (std::size_t i = 0; i < count; ++i) {
       if (i + 1 < count && key_of(entries[order[i]]) == key_of(entries[order[i + 1]])) continue;
       tape_.entries_.push_back(entries[order[i]]);
