@@ -9,6 +9,7 @@
 #include "json/json_string_token.h"
 #include "json/json_utf8.h"
 #include "json/json_value.h"
+#include "json/key_order.h"
 #include "json/limit_markers.h"
 #include "json/tape.h"
 
@@ -256,27 +257,7 @@ void TapeReader::close_object(const Open& top) {
     tape_.entries_.insert(tape_.entries_.end(), entries, entries + count);
   } else {
     std::vector<std::uint32_t>& order = tape_.sort_order_;
-    order.resize(count);
-    for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
-    // Equal keys keep their text order, so the last one written comes last.
-    // Ties broken by position make the order total: std::sort needs no
-    // buffer, unlike a stable sort.
-    auto before = [&](std::uint32_t a, std::uint32_t b) {
-      const std::string_view ka = key_of(entries[a]);
-      const std::string_view kb = key_of(entries[b]);
-      if (ka == kb) return a < b;
-      return key_less(ka, kb);
-    };
-    if (count <= 16) {
-      for (std::size_t i = 1; i < count; ++i) {
-        const std::uint32_t moving = order[i];
-        std::size_t j = i;
-        for (; j > 0 && before(moving, order[j - 1]); --j) order[j] = order[j - 1];
-        order[j] = moving;
-      }
-    } else {
-      std::sort(order.begin(), order.end(), before);
-    }
+    sort_by_key(order, count, [&](std::uint32_t i) { return key_of(entries[i]); });
     for (std::size_t i = 0; i < count; ++i) {
       if (i + 1 < count && key_of(entries[order[i]]) == key_of(entries[order[i + 1]])) continue;
       tape_.entries_.push_back(entries[order[i]]);

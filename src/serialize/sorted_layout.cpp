@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "json/json_value.h"
+#include "json/key_order.h"
 #include "json/json_writer.h"
 
 namespace kirvane::serialize {
@@ -47,25 +47,7 @@ void SortedLayout::close() {
   if (!container.is_object) {
     members_.insert(members_.end(), members, members + count);
   } else {
-    order_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) order_[i] = static_cast<std::uint32_t>(i);
-    // Ties by position keep the later of equal keys last.
-    auto before = [&](std::uint32_t a, std::uint32_t b) {
-      const std::string_view ka = key_of(members[a]);
-      const std::string_view kb = key_of(members[b]);
-      if (ka == kb) return a < b;
-      return json::key_less(ka, kb);
-    };
-    if (count <= 16) {
-      for (std::size_t i = 1; i < count; ++i) {
-        const std::uint32_t moving = order_[i];
-        std::size_t j = i;
-        for (; j > 0 && before(moving, order_[j - 1]); --j) order_[j] = order_[j - 1];
-        order_[j] = moving;
-      }
-    } else {
-      std::sort(order_.begin(), order_.end(), before);
-    }
+    json::sort_by_key(order_, count, [&](std::uint32_t i) { return key_of(members[i]); });
     for (std::size_t i = 0; i < count; ++i) {
       if (i + 1 < count && key_of(members[order_[i]]) == key_of(members[order_[i + 1]])) continue;
       members_.push_back(members[order_[i]]);
