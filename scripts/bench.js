@@ -18,8 +18,10 @@ const cmakeJs = path.join(root, 'node_modules', 'cmake-js', 'bin', 'cmake-js');
 if (run(process.execPath, [cmakeJs, 'compile']) !== 0) process.exit(1);
 
 let failed = 0;
-const jsBench = path.join(root, 'bench', 'js', 'serializers.js');
-if (fs.existsSync(jsBench)) failed |= run(process.execPath, [jsBench]);
+for (const name of ['serializers.js', 'memory.js']) {
+  const jsBench = path.join(root, 'bench', 'js', name);
+  if (fs.existsSync(jsBench)) failed |= run(process.execPath, [jsBench]);
+}
 
 const minTime = process.env.BENCH_MIN_TIME || '0.2';
 for (const name of fs.readdirSync(buildDir).sort()) {
