@@ -116,24 +116,22 @@ class LiveWalk {
     if (status != napi_ok) return status;
     napi_handle_scope scope = nullptr;
     if ((status = napi_open_handle_scope(env_, &scope)) != napi_ok) return status;
-    bool flag = false;
-    if ((status = napi_is_error(env_, object, &flag)) != napi_ok) {
-      napi_close_handle_scope(env_, scope);
-      return status;
-    }
-    if (flag) {
-      write_error(object);
-      status = napi_close_handle_scope(env_, scope);
-      return status == napi_ok ? path_.pop() : status;
-    }
+    // Arrays are never Error objects: asking is_array first spares them
+    // the second question.
     LiveFrame frame{false, object, nullptr, 0, 0, 0, depth, scope};
+    bool flag = false;
     status = napi_is_array(env_, object, &flag);
     if (status == napi_ok && flag) {
       frame.is_array = true;
       status = napi_get_array_length(env_, object, &frame.length);
       frame.limit = std::min<std::uint32_t>(frame.length, serialize::kMaxArrayElements);
     } else if (status == napi_ok) {
-      status = napi_get_property_names(env_, object, &frame.names);
+      if ((status = napi_is_error(env_, object, &flag)) == napi_ok && flag) {
+        write_error(object);
+        status = napi_close_handle_scope(env_, scope);
+        return status == napi_ok ? path_.pop() : status;
+      }
+      if (status == napi_ok) status = napi_get_property_names(env_, object, &frame.names);
       if (status == napi_ok) status = napi_get_array_length(env_, frame.names, &frame.length);
       frame.limit = std::min<std::uint32_t>(frame.length, serialize::kMaxObjectEntries);
     }

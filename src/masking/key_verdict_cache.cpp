@@ -5,25 +5,35 @@
 namespace kirvane::masking {
 namespace {
 
-// A quick hash of short texts, eight bytes at a time.
+// A quick hash of short texts: whole words, the last one overlapping the
+// one before, so no byte-by-byte tail.
 std::uint64_t hash_key(std::string_view key) noexcept {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t h = key.size() * kMultiplier;
-  const char* p = key.data();
-  std::size_t left = key.size();
-  while (left >= 8) {
+  auto load64 = [](const char* p) {
     std::uint64_t word;
-    std::memcpy(&word, p, 8);
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  auto load32 = [](const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return std::uint64_t{word};
+  };
+  auto mix = [](std::uint64_t h, std::uint64_t word) {
     h = (h ^ word) * kMultiplier;
-    h ^= h >> 29;
-    p += 8;
-    left -= 8;
-  }
-  if (left != 0) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, left);
-    h = (h ^ word) * kMultiplier;
-    h ^= h >> 29;
+    return h ^ (h >> 29);
+  };
+  const char* p = key.data();
+  const std::size_t n = key.size();
+  std::uint64_t h = n * kMultiplier;
+  if (n >= 8) {
+    for (std::size_t at = 0; at + 8 < n; at += 8) h = mix(h, load64(p + at));
+    h = mix(h, load64(p + n - 8));
+  } else if (n >= 4) {
+    h = mix(h, load32(p) | (load32(p + n - 4) << 32));
+  } else if (n > 0) {
+    const auto byte = [p](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(p[at])}; };
+    h = mix(h, byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
   }
   return h ^ (h >> 32);
 }
