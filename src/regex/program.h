@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,12 @@ struct DfaPlan {
   bool line_context = false;       // is the previous byte \n or \r
   bool word_context = false;       // is the previous byte a word byte
   bool quit_on_non_ascii = false;  // Unicode word boundaries need the VM
+  // A reverse program: searches are anchored where they begin, every
+  // thread is kept (no priorities), and a match counts only where it
+  // would begin a character of the text read forward.
+  bool reversed = false;
+  // Whether some prefilter can skip ahead while no thread is alive.
+  bool can_skip = false;
 };
 
 struct Program {
@@ -85,7 +92,11 @@ struct Program {
   std::uint32_t slot_count = 2;  // two per group, group 0 included
   SearchHints hints;
   DfaPlan dfa;
-  std::uint64_t id = 0;  // unique per compiled program, keys per-thread caches
+  std::uint64_t id = 0;  // unique per compiled program, binds caches to it
+  // The same automaton read backwards, for the start of a match whose end
+  // is known; null when the pattern has assertions it cannot turn round or
+  // when it would not fit the size limit.
+  std::shared_ptr<const Program> reverse;
 };
 
 }  // namespace kirvane::regex
