@@ -175,6 +175,33 @@ void BM_ReplaceAllLogLines(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_size(lines)));
 }
 
+// The common case of the add-on: a string value with nothing to redact,
+// short and of log-line length; time per string and pattern.
+const std::vector<std::string>& clean_values() {
+  static const std::vector<std::string> values = {
+      "mobile",
+      "user signed in from the mobile client after two retries with status ok",
+      std::string("order shipped to the customer in the north region after a delay of three days; ") +
+          "the warehouse reported no damage and the courier left the parcel at the front door " +
+          "as agreed, with the delivery window kept and the receipt sent by mail to the buyer " +
+          "who had asked for it in the note field of the order form",
+  };
+  return values;
+}
+
+template <class Engine>
+void BM_ReplaceAllCleanValue(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  Engine engine(pattern_text(which));
+  const std::string& value = clean_values()[static_cast<std::size_t>(state.range(1))];
+  std::string out;
+  for (auto _ : state) {
+    engine.replace_all(value, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(std::string(pattern_name(which)) + " " + std::to_string(value.size()) + "B");
+}
+
 // (a+)+$ on a run of 'a' followed by 'b', and (x+x+)+y on a 'y' followed
 // by a run of 'x' (so the 'y' that every match needs is present):
 // exponential for a backtracker, linear here.
@@ -247,6 +274,7 @@ void BM_CompileLongPattern(benchmark::State& state) {
 #define KIRVANE_REGEX_BENCHMARKS(Engine)                                                        \
   BENCHMARK_TEMPLATE(BM_IsMatchShortKeys, Engine)->DenseRange(0, kPatternCount - 1);            \
   BENCHMARK_TEMPLATE(BM_ReplaceAllLogLines, Engine)->DenseRange(0, kPatternCount - 1);          \
+  BENCHMARK_TEMPLATE(BM_ReplaceAllCleanValue, Engine)->ArgsProduct({{0, 1, 2, 3, 5, 6}, {0, 1, 2}}); \
   BENCHMARK_TEMPLATE(BM_PathologicalIsMatch, Engine)->ArgsProduct({{0, 1}, {1000, 10000, 100000}}); \
   BENCHMARK_TEMPLATE(BM_PathologicalReplaceAll, Engine)->Arg(1000)->Arg(10000)->Arg(100000);    \
   BENCHMARK_TEMPLATE(BM_CompileLongPattern, Engine)->ArgsProduct({{0, 1, 2}, {1000, 10000}})

@@ -394,8 +394,7 @@ void plan_dfa(Program& program) {
     plan.byte_class[b] = static_cast<std::uint8_t>(cls);
   }
   plan.class_count = cls + 1;
-  plan.can_skip = !plan.reversed && !program.hints.anchored_start &&
-                  (program.hints.has_first_bytes || !program.hints.prefix.empty());
+  plan.can_skip = !plan.reversed && !program.hints.anchored_start && program.hints.skip != SkipKind::none;
 }
 
 std::optional<bool> dfa_has_match(const Program& program, DfaCache& cache, std::string_view haystack,

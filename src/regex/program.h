@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "regex/byte_search.h"
 #include "regex/hir.h"
 
 namespace kirvane::regex {
@@ -53,19 +54,31 @@ inline std::uint32_t step_over(const std::vector<Transition>& transitions, const
   return kNoTarget;
 }
 
+// How a search finds the next position where a match can begin, chosen
+// when the pattern is compiled, and only when the scan is fast.
+enum class SkipKind : std::uint8_t {
+  none,    // every position is a candidate
+  byte,    // one first byte (memchr)
+  set,     // up to three first bytes, letters in either case
+  ranges,  // first bytes in up to three ranges
+  prefix,  // a literal prefix, letters possibly in either case
+};
+
 // Literal facts about every match, used to avoid running the automaton.
 struct SearchHints {
   // Every match starts at offset 0 of the haystack.
   bool anchored_start = false;
-  // Every match starts with these bytes (case-sensitive).
-  std::string prefix;
-  // Every match contains these bytes.
-  std::string required;
-  // Bytes that can begin a non-empty match, when no match is empty.
-  bool has_first_bytes = false;
-  std::array<bool, 256> first_bytes{};
-  int first_byte_count = 0;
-  unsigned char only_first_byte = 0;  // when first_byte_count is 1
+  // Every match contains one of these, when the skip does not already
+  // look for them.
+  std::vector<ScanLiteral> required;
+  SkipKind skip = SkipKind::none;
+  unsigned char first_byte = 0;        // SkipKind::byte
+  ByteSetTest first_set;               // SkipKind::set
+  ByteRangeTest first_ranges;          // SkipKind::ranges
+  std::vector<ScanLiteral> prefixes;   // SkipKind::prefix: every match begins with one
+  // The pattern is nothing but `prefixes`, in order of priority: the scan
+  // alone finds its matches.
+  bool literal_only = false;
 };
 
 // What the lazy DFA needs to know about a program: bytes it cannot tell

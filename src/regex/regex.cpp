@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <unordered_map>
 
 #include "regex/backtracker.h"
@@ -13,6 +12,7 @@
 #include "regex/program.h"
 #include "regex/search_cache.h"
 #include "regex/translate.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::regex {
 namespace {
@@ -20,17 +20,30 @@ namespace {
 // False when the literal that every match contains is absent from
 // haystack[from..]: then nothing can match there.
 bool may_contain_match(const Program& program, std::string_view haystack, std::size_t from) {
-  const std::string& required = program.hints.required;
+  const std::vector<ScanLiteral>& required = program.hints.required;
   if (required.empty()) return true;
-  if (from > haystack.size()) return false;
-  return memmem(haystack.data() + from, haystack.size() - from, required.data(), required.size()) !=
-         nullptr;
+  return find_literals(required, haystack, from) != std::string_view::npos;
+}
+
+// For a pattern that is nothing but literals: the leftmost position where
+// one begins, and there the first of them in priority order.
+std::optional<Match> find_literal(const Program& program, std::string_view haystack, std::size_t from) {
+  const std::vector<ScanLiteral>& literals = program.hints.prefixes;
+  for (std::size_t at = find_literals(literals, haystack, from); at != std::string_view::npos;
+       at = find_literals(literals, haystack, at + 1)) {
+    if (!unicode::utf8::is_boundary(haystack, at)) continue;
+    for (const ScanLiteral& l : literals) {
+      if (literal_at(l, haystack, at)) return Match{at, at + l.bytes.size()};
+    }
+  }
+  return std::nullopt;
 }
 
 // Whether a match starts at or after `from`: the DFA answers when it can,
 // the VM otherwise.
 bool has_match_from(const Program& program, SearchCache& cache, std::string_view haystack,
                     std::size_t from) {
+  if (program.hints.literal_only) return find_literal(program, haystack, from).has_value();
   if (std::optional<bool> answer = dfa_has_match(program, cache.forward, haystack, from)) return *answer;
   return pike_vm_search(program, haystack, from, true).has_value();
 }
@@ -49,6 +62,7 @@ std::optional<Match> find_without_dfa(const Program& program, std::string_view h
 // DFA run back from there its start. The VM steps in when a DFA gives up.
 std::optional<Match> find_from(const Program& program, SearchCache& cache, std::string_view haystack,
                                std::size_t from) {
+  if (program.hints.literal_only) return find_literal(program, haystack, from);
   DfaAnswer end = dfa_match_end(program, cache.forward, haystack, from);
   if (end.kind == DfaAnswer::none) return std::nullopt;
   if (end.kind == DfaAnswer::found) {
