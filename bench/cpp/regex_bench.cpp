@@ -27,6 +27,13 @@ constexpr const char* kBearer = "(?i)bearer\\s+[A-Za-z0-9._~+/-]+=*";
 constexpr const char* kEscape =
     "[\\x1b\\x9b]\\[[()#;?]*(?:[0-9]{1,4}(?:;[0-9]{0,4})*)?[0-9A-ORZcf-nqry=><]";
 constexpr const char* kSensitiveKey = "(?i)pass(?:word)?|secret|token|api[_-]?key";
+// The bench configuration's redaction and masking-rule patterns.
+constexpr const char* kConfigDigits = "\\b\\d{16}\\b";
+constexpr const char* kConfigBearer = "(?i)bearer\\s+[A-Za-z0-9._~+/=-]+";
+constexpr const char* kConfigCardKey = "(?i)card";
+constexpr const char* kConfigPhoneKey = "(?i)phone";
+
+constexpr int kPatternCount = 9;
 
 const char* pattern_text(int which) {
   switch (which) {
@@ -34,7 +41,11 @@ const char* pattern_text(int which) {
     case 1: return kCard;
     case 2: return kBearer;
     case 3: return kEscape;
-    default: return kSensitiveKey;
+    case 4: return kSensitiveKey;
+    case 5: return kConfigDigits;
+    case 6: return kConfigBearer;
+    case 7: return kConfigCardKey;
+    default: return kConfigPhoneKey;
   }
 }
 
@@ -44,7 +55,11 @@ const char* pattern_name(int which) {
     case 1: return "card";
     case 2: return "bearer";
     case 3: return "escape";
-    default: return "sensitive_key";
+    case 4: return "sensitive_key";
+    case 5: return "config_digits16";
+    case 6: return "config_bearer";
+    case 7: return "config_card_key";
+    default: return "config_phone_key";
   }
 }
 
@@ -70,6 +85,8 @@ const std::vector<std::string>& log_lines() {
                   filler.substr(0, 130));
     out.push_back(filler.substr(0, 100) + " charged card 4111 1111 1111 1111 amount 42.00 EUR " +
                   filler.substr(0, 150));
+    out.push_back(filler.substr(0, 110) + " refund to card 4111111111111111 approved " +
+                  filler.substr(0, 150));
     out.push_back(filler.substr(0, 140) + " header Authorization: Bearer eyJhbGciOi.eyJzdWIi.SflKxw " +
                   filler.substr(0, 110));
     out.push_back("\x1b[1;31mERROR\x1b[0m " + filler.substr(0, 130) + " \x1b[33mretrying\x1b[0m " +
@@ -85,9 +102,21 @@ std::size_t total_size(const std::vector<std::string>& texts) {
   return n;
 }
 
-// The same operations on either engine.
+// The same operations on either engine; ours with the caller's cache, as
+// the add-on calls it, and without (a per-thread cache found per call).
 struct OurEngine {
-  explicit OurEngine(const char* pattern) : re(*Regex::compile(pattern)) {}
+  explicit OurEngine(const char* pattern) : re(*Regex::compile(pattern)), cache(re.make_cache()) {}
+  bool is_match(const std::string& text) { return re.is_match(text, cache); }
+  void replace_all(const std::string& text, std::string& out) {
+    out.clear();
+    re.replace_all(text, "[REDACTED]", out, cache);
+  }
+  Regex re;
+  kirvane::regex::Cache cache;
+};
+
+struct OurEngineThreadCache {
+  explicit OurEngineThreadCache(const char* pattern) : re(*Regex::compile(pattern)) {}
   bool is_match(const std::string& text) const { return re.is_match(text); }
   void replace_all(const std::string& text, std::string& out) const {
     out.clear();
@@ -105,8 +134,8 @@ RE2::Options re2_options() {
 
 struct Re2Engine {
   explicit Re2Engine(const char* pattern) : re(pattern, re2_options()) {}
-  bool is_match(const std::string& text) const { return RE2::PartialMatch(text, re); }
-  void replace_all(const std::string& text, std::string& out) const {
+  bool is_match(const std::string& text) { return RE2::PartialMatch(text, re); }
+  void replace_all(const std::string& text, std::string& out) {
     out = text;
     RE2::GlobalReplace(&out, re, "[REDACTED]");
   }
@@ -117,7 +146,7 @@ struct Re2Engine {
 template <class Engine>
 void BM_IsMatchShortKeys(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
-  const Engine engine(pattern_text(which));
+  Engine engine(pattern_text(which));
   const auto& keys = short_keys();
   std::size_t hits = 0;
   for (auto _ : state) {
@@ -132,7 +161,7 @@ void BM_IsMatchShortKeys(benchmark::State& state) {
 template <class Engine>
 void BM_ReplaceAllLogLines(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
-  const Engine engine(pattern_text(which));
+  Engine engine(pattern_text(which));
   const auto& lines = log_lines();
   std::string out;
   for (auto _ : state) {
@@ -144,6 +173,33 @@ void BM_ReplaceAllLogLines(benchmark::State& state) {
   state.SetLabel(pattern_name(which));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_size(lines)));
+}
+
+// The common case of the add-on: a string value with nothing to redact,
+// short and of log-line length; time per string and pattern.
+const std::vector<std::string>& clean_values() {
+  static const std::vector<std::string> values = {
+      "mobile",
+      "user signed in from the mobile client after two retries with status ok",
+      std::string("order shipped to the customer in the north region after a delay of three days; ") +
+          "the warehouse reported no damage and the courier left the parcel at the front door " +
+          "as agreed, with the delivery window kept and the receipt sent by mail to the buyer " +
+          "who had asked for it in the note field of the order form",
+  };
+  return values;
+}
+
+template <class Engine>
+void BM_ReplaceAllCleanValue(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  Engine engine(pattern_text(which));
+  const std::string& value = clean_values()[static_cast<std::size_t>(state.range(1))];
+  std::string out;
+  for (auto _ : state) {
+    engine.replace_all(value, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(std::string(pattern_name(which)) + " " + std::to_string(value.size()) + "B");
 }
 
 // (a+)+$ on a run of 'a' followed by 'b', and (x+x+)+y on a 'y' followed
@@ -158,7 +214,7 @@ template <class Engine>
 void BM_PathologicalIsMatch(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   const std::size_t n = static_cast<std::size_t>(state.range(1));
-  const Engine engine(pathological_pattern(which));
+  Engine engine(pathological_pattern(which));
   std::string input = pathological_input(which, n);
   for (auto _ : state) benchmark::DoNotOptimize(engine.is_match(input));
   state.SetLabel(pathological_pattern(which));
@@ -170,7 +226,7 @@ void BM_PathologicalIsMatch(benchmark::State& state) {
 template <class Engine>
 void BM_PathologicalReplaceAll(benchmark::State& state) {
   const std::size_t n = static_cast<std::size_t>(state.range(0));
-  const Engine engine("(a+)+$");
+  Engine engine("(a+)+$");
   std::string input = "b" + std::string(n, 'a');
   std::string out;
   for (auto _ : state) {
@@ -208,7 +264,7 @@ void BM_CompileLongPattern(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   const std::string pattern = long_pattern(which, static_cast<std::size_t>(state.range(1)));
   for (auto _ : state) {
-    const Engine engine(pattern.c_str());
+    Engine engine(pattern.c_str());
     benchmark::DoNotOptimize(&engine);
   }
   state.SetLabel(long_pattern_name(which));
@@ -216,13 +272,16 @@ void BM_CompileLongPattern(benchmark::State& state) {
 }
 
 #define KIRVANE_REGEX_BENCHMARKS(Engine)                                                        \
-  BENCHMARK_TEMPLATE(BM_IsMatchShortKeys, Engine)->DenseRange(0, 4);                            \
-  BENCHMARK_TEMPLATE(BM_ReplaceAllLogLines, Engine)->DenseRange(0, 4);                          \
+  BENCHMARK_TEMPLATE(BM_IsMatchShortKeys, Engine)->DenseRange(0, kPatternCount - 1);            \
+  BENCHMARK_TEMPLATE(BM_ReplaceAllLogLines, Engine)->DenseRange(0, kPatternCount - 1);          \
+  BENCHMARK_TEMPLATE(BM_ReplaceAllCleanValue, Engine)->ArgsProduct({{0, 1, 2, 3, 5, 6}, {0, 1, 2}}); \
   BENCHMARK_TEMPLATE(BM_PathologicalIsMatch, Engine)->ArgsProduct({{0, 1}, {1000, 10000, 100000}}); \
   BENCHMARK_TEMPLATE(BM_PathologicalReplaceAll, Engine)->Arg(1000)->Arg(10000)->Arg(100000);    \
   BENCHMARK_TEMPLATE(BM_CompileLongPattern, Engine)->ArgsProduct({{0, 1, 2}, {1000, 10000}})
 
 KIRVANE_REGEX_BENCHMARKS(OurEngine);
+BENCHMARK_TEMPLATE(BM_IsMatchShortKeys, OurEngineThreadCache)->DenseRange(0, kPatternCount - 1);
+BENCHMARK_TEMPLATE(BM_ReplaceAllLogLines, OurEngineThreadCache)->DenseRange(0, kPatternCount - 1);
 #ifdef KIRVANE_HAVE_RE2
 KIRVANE_REGEX_BENCHMARKS(Re2Engine);
 #endif

@@ -6,6 +6,7 @@
 #include "regex/lazy_dfa.h"
 #include "regex/literal_prefilter.h"
 #include "regex/program_builder.h"
+#include "regex/reverse_program.h"
 
 namespace kirvane::regex {
 namespace {
@@ -79,6 +80,7 @@ std::optional<Program> Compiler::run() {
   program.slot_count = 2 * (hir_.capture_count + 1);
   program.hints = analyze_hints(hir_, program);
   plan_dfa(program);
+  program.reverse = reverse_program(program, builder_.max_bytes());
   return std::move(program);
 }
 

@@ -1,11 +1,6 @@
 #include "regex/lazy_dfa.h"
 
 #include <algorithm>
-#include <array>
-#include <memory>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "regex/literal_prefilter.h"
 #include "regex/look.h"
@@ -17,18 +12,25 @@ namespace {
 constexpr std::size_t kCacheBytes = 2 * 1024 * 1024;
 constexpr int kMaxClearsPerSearch = 4;
 
-// Table entries besides state numbers.
+// A table entry is the table offset of the next state, with tag bits when
+// the search loop must look closer; one test of the top bit keeps the
+// common step plain.
+constexpr std::uint32_t kTagged = 1u << 31;
+constexpr std::uint32_t kMatchTag = 1u << 30;  // a match ends where the byte starts
+constexpr std::uint32_t kDeadTag = 1u << 29;   // no thread left and none to start
+constexpr std::uint32_t kQuitTag = 1u << 28;   // a byte the DFA must not judge
+constexpr std::uint32_t kSkipTag = 1u << 27;   // no thread yet: a prefilter may skip
+constexpr std::uint32_t kOffsetMask = kSkipTag - 1;
 constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
-constexpr std::uint32_t kMatch = 0xFFFFFFFE;
-constexpr std::uint32_t kQuit = 0xFFFFFFFD;
-constexpr std::uint32_t kDead = 0xFFFFFFFC;
-constexpr std::uint32_t kFirstSpecial = kDead;
 
-// Facts about the byte before a position.
+// Facts about the byte before a position (for a reverse program, the byte
+// after it in the text), and whether a new thread may still start.
 constexpr std::uint8_t kAtStart = 1;
 constexpr std::uint8_t kAfterLf = 2;
 constexpr std::uint8_t kAfterCr = 4;
 constexpr std::uint8_t kAfterWord = 8;
+constexpr std::uint8_t kAfterContinuation = 16;
+constexpr std::uint8_t kSearching = 32;
 
 constexpr int kEnd = -1;  // the "byte" after the last one
 
@@ -39,6 +41,7 @@ std::uint8_t context_after(const DfaPlan& plan, unsigned char b) {
     if (b == '\r') ctx |= kAfterCr;
   }
   if (plan.word_context && is_ascii_word_byte(b)) ctx |= kAfterWord;
+  if (plan.reversed && unicode::utf8::is_continuation(b)) ctx |= kAfterContinuation;
   return ctx;
 }
 
@@ -63,138 +66,171 @@ bool look_holds(Look look, std::uint8_t ctx, int next) {
   return false;
 }
 
-struct Cache {
-  std::uint32_t stride = 0;  // classes plus one for the end
-  std::vector<std::uint32_t> table;
-  std::vector<std::uint8_t> contexts;
-  std::vector<std::uint32_t> set_offsets;  // per state, into `sets`; one more at the end
-  std::vector<std::uint32_t> sets;
-  std::unordered_map<std::string, std::uint32_t> index;
-  std::array<std::uint32_t, 16> empty_state;  // the state with no threads, per context
-  std::size_t bytes = 0;
-  // Scratch for building transitions.
-  std::vector<std::uint32_t> seen;  // generation per program state
-  std::uint32_t generation = 0;
-  std::vector<std::uint32_t> stack;
-  std::vector<std::uint32_t> consuming;
-  std::vector<std::uint32_t> next;
-  std::string key;
-
-  void reset() {
-    table.clear();
-    contexts.clear();
-    set_offsets.assign(1, 0);
-    sets.clear();
-    index.clear();
-    empty_state.fill(kUnknown);
-    bytes = 0;
-  }
-
-  std::uint32_t add_state(std::uint8_t ctx, const std::vector<std::uint32_t>& states) {
-    key.assign(1, static_cast<char>(ctx));
-    key.append(reinterpret_cast<const char*>(states.data()), states.size() * sizeof(std::uint32_t));
-    auto [it, inserted] = index.try_emplace(key, static_cast<std::uint32_t>(contexts.size()));
-    if (!inserted) return it->second;
-    contexts.push_back(ctx);
-    sets.insert(sets.end(), states.begin(), states.end());
-    set_offsets.push_back(static_cast<std::uint32_t>(sets.size()));
-    table.resize(table.size() + stride, kUnknown);
-    bytes += stride * sizeof(std::uint32_t) + 2 * states.size() * sizeof(std::uint32_t) + 64;
-    return it->second;
-  }
-};
-
-std::unique_ptr<Cache> new_cache(const Program& program) {
-  auto cache = std::make_unique<Cache>();
-  cache->stride = program.dfa.class_count + 1;
-  cache->seen.assign(program.insts.size(), 0);
-  cache->reset();
-  return cache;
-}
-
-// One cache per program and thread; programs are told apart by id, which
-// is never reused, so a cache cannot outlive its meaning. A configuration
-// keeps its patterns for the life of the process, so the set of programs a
-// thread matches is small and fixed: the bound only stops programs that were
-// dropped long ago from piling up, and lies well above any configuration's
-// pattern count so that no serializer call finds its caches cleared.
-constexpr std::size_t kMaxCachesPerThread = 1024;
-
-Cache& cache_for(const Program& program) {
-  thread_local std::unordered_map<std::uint64_t, std::unique_ptr<Cache>> caches;
-  thread_local std::uint64_t last_id = 0;
-  thread_local Cache* last = nullptr;
-  if (last != nullptr && last_id == program.id) return *last;
-  auto it = caches.find(program.id);
-  if (it == caches.end()) {
-    if (caches.size() >= kMaxCachesPerThread) caches.clear();
-    it = caches.emplace(program.id, new_cache(program)).first;
-  }
-  last_id = program.id;
-  last = it->second.get();
-  return *last;
+void reset(DfaCache& cache) {
+  cache.table.clear();
+  cache.facts.clear();
+  cache.set_offsets.assign(1, 0);
+  cache.sets.clear();
+  cache.index.clear();
+  cache.start_state.fill(kUnknown);
+  cache.bytes = 0;
 }
 
 class Dfa {
  public:
-  Dfa(const Program& program, Cache& cache) : program_(program), plan_(program.dfa), cache_(cache) {}
+  Dfa(const Program& program, DfaCache& cache) : program_(program), plan_(program.dfa), cache_(cache) {
+    if (cache_.stride == 0) {
+      cache_.stride = plan_.class_count + 1;
+      cache_.seen.assign(program.insts.size(), 0);
+      reset(cache_);
+    }
+    cache_.clears = 0;
+  }
 
-  std::optional<bool> has_match(std::string_view haystack, std::size_t from) {
+  // Forward search from `from`: with kEarliest, stops at the first match
+  // (found at its end); otherwise goes on to the dead state and reports the
+  // end of the leftmost-first match.
+  template <bool kEarliest>
+  DfaAnswer forward(std::string_view haystack, std::size_t from) {
     const std::size_t n = haystack.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(haystack.data());
-    if (from > n || (program_.hints.anchored_start && from > 0)) return false;
-    // Facts about a non-ASCII character before a position are beyond a
-    // byte-wise context when Unicode word boundaries are involved.
-    auto opaque_before = [&](std::size_t at) { return plan_.quit_on_non_ascii && bytes[at - 1] >= 0x80; };
-    if (from > 0 && opaque_before(from)) return std::nullopt;
-    std::uint32_t state = empty_state(from == 0 ? kAtStart : context_after(plan_, bytes[from - 1]));
-    const bool can_skip = program_.hints.has_first_bytes || !program_.hints.prefix.empty();
-    for (std::size_t at = from; at < n; ++at) {
-      if (can_skip && is_empty(state) && !program_.hints.anchored_start) {
-        std::size_t candidate = next_candidate(program_.hints, haystack, at);
-        if (candidate == std::string_view::npos) return false;
-        if (candidate != at) {
-          at = candidate;
-          if (opaque_before(at)) return std::nullopt;
-          state = empty_state(context_after(plan_, bytes[at - 1]));
-        }
-      }
-      std::uint32_t next = cache_.table[state * cache_.stride + plan_.byte_class[bytes[at]]];
-      if (next >= kFirstSpecial) {
-        if (next == kUnknown) next = compute(state, bytes[at]);
-        if (next == kMatch) return true;
-        if (next == kDead) return false;
-        if (next == kQuit) return std::nullopt;
-        if (next == kUnknown) return std::nullopt;  // cache kept filling up
-      }
-      state = next;
+    if (from > n || (program_.hints.anchored_start && from > 0)) return {DfaAnswer::none};
+    std::size_t last = kNone;
+    std::size_t at = from;
+    std::uint32_t s;
+    if (!start_at(bytes, at, s)) return {DfaAnswer::gave_up};
+    if (plan_.can_skip) {
+      if (Skip k = skip(haystack, at, s); k != Skip::moved) return {k == Skip::no_match ? DfaAnswer::none : DfaAnswer::gave_up};
     }
-    std::uint32_t last = cache_.table[state * cache_.stride + plan_.class_count];
-    if (last == kUnknown) last = compute(state, kEnd);
-    if (last == kUnknown) return std::nullopt;
-    return last == kMatch;
+    const std::uint8_t* classes = plan_.byte_class.data();
+    while (at < n) {
+      std::uint32_t e = cache_.table[s + classes[bytes[at]]];
+      if (e & kTagged) {
+        if (e == kUnknown) {
+          e = compute(s, bytes[at]);
+          if (e == kUnknown) return {DfaAnswer::gave_up};
+        }
+        if (e & kQuitTag) return {DfaAnswer::gave_up};
+        if (e & kMatchTag) {
+          if constexpr (kEarliest) return {DfaAnswer::found, at};
+          last = at;
+        }
+        if (e & kDeadTag) return answer(last);
+        if (e & kSkipTag) {
+          s = e & kOffsetMask;
+          ++at;
+          if (Skip k = skip(haystack, at, s); k != Skip::moved) return {k == Skip::no_match ? DfaAnswer::none : DfaAnswer::gave_up};
+          continue;
+        }
+        e &= kOffsetMask;
+      }
+      s = e;
+      ++at;
+    }
+    std::uint32_t e = cache_.table[s + plan_.class_count];
+    if (e == kUnknown) e = compute(s, kEnd);
+    if (e == kUnknown) return {DfaAnswer::gave_up};
+    if (e & kMatchTag) last = n;
+    return answer(last);
+  }
+
+  // Reverse search from `end` down to `floor`, keeping the last (smallest)
+  // position where the reverse program matches.
+  DfaAnswer backward(std::string_view haystack, std::size_t floor, std::size_t end) {
+    const std::size_t n = haystack.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(haystack.data());
+    if (end < n && plan_.quit_on_non_ascii && bytes[end] >= 0x80) return {DfaAnswer::gave_up};
+    std::uint32_t s = start_state(end == n ? kAtStart : context_after(plan_, bytes[end]));
+    if (s == kUnknown) return {DfaAnswer::gave_up};
+    std::size_t last = kNone;
+    const std::uint8_t* classes = plan_.byte_class.data();
+    std::size_t at = end;
+    for (; at > floor; --at) {
+      std::uint32_t e = cache_.table[s + classes[bytes[at - 1]]];
+      if (e & kTagged) {
+        if (e == kUnknown) {
+          e = compute(s, bytes[at - 1]);
+          if (e == kUnknown) return {DfaAnswer::gave_up};
+        }
+        if (e & kQuitTag) return {DfaAnswer::gave_up};
+        if (e & kMatchTag) last = at;
+        if (e & kDeadTag) return answer(last);
+        e &= kOffsetMask;
+      }
+      s = e;
+    }
+    // The step over the byte before `floor` settles a match that starts there.
+    int before = floor == 0 ? kEnd : bytes[floor - 1];
+    std::uint32_t column = before == kEnd ? plan_.class_count : plan_.byte_class[before];
+    std::uint32_t e = cache_.table[s + column];
+    if (e == kUnknown) e = compute(s, before);
+    if (e == kUnknown) return {DfaAnswer::gave_up};
+    if ((e & kTagged) && (e & kMatchTag)) last = floor;
+    return answer(last);
   }
 
  private:
-  bool is_empty(std::uint32_t state) const {
-    return cache_.set_offsets[state] == cache_.set_offsets[state + 1];
+  static constexpr std::size_t kNone = ~std::size_t{0};
+
+  static DfaAnswer answer(std::size_t last) {
+    if (last == kNone) return {DfaAnswer::none};
+    return {DfaAnswer::found, last};
   }
 
-  std::uint32_t empty_state(std::uint8_t ctx) {
-    std::uint32_t& slot = cache_.empty_state[ctx];
+  // The state at `at` before any thread starts; false when the byte before
+  // is one the DFA must not judge.
+  bool start_at(const unsigned char* bytes, std::size_t at, std::uint32_t& s) {
+    if (at > 0 && plan_.quit_on_non_ascii && bytes[at - 1] >= 0x80) return false;
+    s = start_state(at == 0 ? kAtStart : context_after(plan_, bytes[at - 1]));
+    return s != kUnknown;
+  }
+
+  enum class Skip { moved, no_match, gave_up };
+
+  // While no thread is alive, jumps to the next position where a match can
+  // begin.
+  Skip skip(std::string_view haystack, std::size_t& at, std::uint32_t& s) {
+    std::size_t candidate = next_candidate(program_.hints, haystack, at);
+    if (candidate == std::string_view::npos) return Skip::no_match;
+    if (candidate != at) {
+      at = candidate;
+      if (!start_at(reinterpret_cast<const unsigned char*>(haystack.data()), at, s)) return Skip::gave_up;
+    }
+    return Skip::moved;
+  }
+
+  std::uint32_t start_state(std::uint8_t ctx) {
+    std::uint8_t facts = ctx | kSearching;
+    std::uint32_t& slot = cache_.start_state[facts];
     if (slot == kUnknown) {
       cache_.next.clear();
-      slot = cache_.add_state(ctx, cache_.next);
+      slot = add_state(facts, cache_.next);
     }
     return slot;
   }
 
-  // The transition of `state` over `byte` (or kEnd): settles the
-  // assertions at the current position, reports a match ending here, and
-  // steps the consuming states.
-  std::uint32_t compute(std::uint32_t state, int byte) {
-    if (byte != kEnd && byte >= 0x80 && plan_.quit_on_non_ascii) return record(state, byte, kQuit);
-    const std::uint8_t ctx = cache_.contexts[state];
+  std::uint32_t add_state(std::uint8_t facts, const std::vector<std::uint32_t>& states) {
+    std::string& key = cache_.key;
+    key.assign(1, static_cast<char>(facts));
+    key.append(reinterpret_cast<const char*>(states.data()), states.size() * sizeof(std::uint32_t));
+    auto [it, inserted] = cache_.index.try_emplace(key, static_cast<std::uint32_t>(cache_.table.size()));
+    if (!inserted) return it->second;
+    cache_.facts.push_back(facts);
+    cache_.sets.insert(cache_.sets.end(), states.begin(), states.end());
+    cache_.set_offsets.push_back(static_cast<std::uint32_t>(cache_.sets.size()));
+    cache_.table.resize(cache_.table.size() + cache_.stride, kUnknown);
+    cache_.bytes += cache_.stride * sizeof(std::uint32_t) + 2 * states.size() * sizeof(std::uint32_t) + 64;
+    return it->second;
+  }
+
+  // The transition of the state at offset `s` over `byte` (or kEnd):
+  // settles the assertions at the current position, notes a match ending
+  // here, and steps the consuming states. `s` is renumbered when the cache
+  // starts again; kUnknown when it fills too often.
+  std::uint32_t compute(std::uint32_t& s, int byte) {
+    if (byte != kEnd && byte >= 0x80 && plan_.quit_on_non_ascii) return record(s, byte, kTagged | kQuitTag);
+    const std::uint32_t index = s / cache_.stride;
+    const std::uint8_t facts = cache_.facts[index];
     if (++cache_.generation == 0) {
       std::fill(cache_.seen.begin(), cache_.seen.end(), 0);
       cache_.generation = 1;
@@ -202,13 +238,18 @@ class Dfa {
     std::vector<std::uint32_t>& stack = cache_.stack;
     stack.clear();
     cache_.consuming.clear();
-    for (std::uint32_t i = cache_.set_offsets[state + 1]; i > cache_.set_offsets[state]; --i) {
+    // The start thread comes last in priority: a match found before it
+    // stops new threads from starting. Forward, threads start only at
+    // character boundaries.
+    bool may_start = facts & kSearching;
+    if (!plan_.reversed && byte != kEnd && unicode::utf8::is_continuation(static_cast<unsigned char>(byte))) {
+      may_start = false;
+    }
+    if (may_start) stack.push_back(program_.start);
+    for (std::uint32_t i = cache_.set_offsets[index + 1]; i > cache_.set_offsets[index]; --i) {
       stack.push_back(cache_.sets[i - 1]);
     }
-    // A new thread may start here: at a character boundary, and for an
-    // anchored program only at the very start.
-    bool boundary = byte == kEnd || !unicode::utf8::is_continuation(static_cast<unsigned char>(byte));
-    if (boundary && (!program_.hints.anchored_start || (ctx & kAtStart))) stack.push_back(program_.start);
+    bool matched = false;
     while (!stack.empty()) {
       std::uint32_t id = stack.back();
       stack.pop_back();
@@ -225,10 +266,17 @@ class Dfa {
           stack.push_back(inst.a);
           break;
         case Op::look:
-          if (look_holds(inst.look, ctx, byte)) stack.push_back(inst.a);
+          if (look_holds(inst.look, facts, byte)) stack.push_back(inst.a);
           break;
         case Op::match:
-          return record(state, byte, kMatch);
+          if (plan_.reversed) {
+            if (!(facts & kAfterContinuation)) matched = true;
+          } else {
+            // Threads of lower priority than a match are dropped.
+            matched = true;
+            stack.clear();
+          }
+          break;
         case Op::byte_range:
         case Op::sparse:
           cache_.consuming.push_back(id);
@@ -237,46 +285,58 @@ class Dfa {
           break;
       }
     }
-    if (byte == kEnd) return record(state, byte, kDead);
+    const std::uint32_t match_tag = matched ? kTagged | kMatchTag : 0;
+    if (byte == kEnd) return record(s, byte, kTagged | kDeadTag | match_tag);
     std::vector<std::uint32_t>& next = cache_.next;
     next.clear();
+    if (++cache_.generation == 0) {
+      std::fill(cache_.seen.begin(), cache_.seen.end(), 0);
+      cache_.generation = 1;
+    }
     for (std::uint32_t id : cache_.consuming) {
       std::uint32_t target = step_over(program_.transitions, program_.insts[id], static_cast<std::uint8_t>(byte));
-      if (target != kNoTarget) next.push_back(target);
+      if (target == kNoTarget || cache_.seen[target] == cache_.generation) continue;
+      cache_.seen[target] = cache_.generation;
+      next.push_back(target);
     }
-    std::sort(next.begin(), next.end());
-    next.erase(std::unique(next.begin(), next.end()), next.end());
-    if (next.empty() && program_.hints.anchored_start) return record(state, byte, kDead);
-    std::uint8_t next_ctx = context_after(plan_, static_cast<unsigned char>(byte));
-    if (cache_.bytes > kCacheBytes && !restart_cache(state)) return kUnknown;
-    std::uint32_t target = cache_.add_state(next_ctx, next);
-    return record(state, byte, target);
+    // Without priorities the order does not matter: sorted sets share states.
+    if (plan_.reversed) std::sort(next.begin(), next.end());
+    const bool anchored = plan_.reversed || program_.hints.anchored_start;
+    const bool searching = (facts & kSearching) && !matched && !anchored;
+    if (next.empty() && !searching) return record(s, byte, kTagged | kDeadTag | match_tag);
+    std::uint8_t next_facts = context_after(plan_, static_cast<unsigned char>(byte));
+    if (searching) next_facts |= kSearching;
+    if (cache_.bytes > kCacheBytes && !restart(s)) return kUnknown;
+    std::uint32_t target = add_state(next_facts, next);
+    std::uint32_t entry = target | match_tag;
+    if (next.empty() && plan_.can_skip) entry |= kTagged | kSkipTag;
+    return record(s, byte, entry);
   }
 
-  std::uint32_t record(std::uint32_t state, int byte, std::uint32_t target) {
+  std::uint32_t record(std::uint32_t s, int byte, std::uint32_t entry) {
     std::uint32_t column = byte == kEnd ? plan_.class_count : plan_.byte_class[byte];
-    cache_.table[state * cache_.stride + column] = target;
-    return target;
+    cache_.table[s + column] = entry;
+    return entry;
   }
 
-  // Empties a full cache but keeps `state` (renumbered in place) so that
+  // Empties a full cache but keeps the state at `s` (renumbered) so that
   // the search can go on; gives up when that happens too often.
-  bool restart_cache(std::uint32_t& state) {
-    if (++clears_ > kMaxClearsPerSearch) return false;
-    std::uint8_t ctx = cache_.contexts[state];
-    std::vector<std::uint32_t> keep(cache_.sets.begin() + cache_.set_offsets[state],
-                                    cache_.sets.begin() + cache_.set_offsets[state + 1]);
-    std::vector<std::uint32_t> next = cache_.next;
-    cache_.reset();
-    state = cache_.add_state(ctx, keep);
+  bool restart(std::uint32_t& s) {
+    if (++cache_.clears > kMaxClearsPerSearch) return false;
+    const std::uint32_t index = s / cache_.stride;
+    std::uint8_t facts = cache_.facts[index];
+    std::vector<std::uint32_t> keep(cache_.sets.begin() + cache_.set_offsets[index],
+                                    cache_.sets.begin() + cache_.set_offsets[index + 1]);
+    std::vector<std::uint32_t> next = std::move(cache_.next);
+    reset(cache_);
+    s = add_state(facts, keep);
     cache_.next = std::move(next);
     return true;
   }
 
   const Program& program_;
   const DfaPlan& plan_;
-  Cache& cache_;
-  int clears_ = 0;
+  DfaCache& cache_;
 };
 
 }  // namespace
@@ -334,10 +394,24 @@ void plan_dfa(Program& program) {
     plan.byte_class[b] = static_cast<std::uint8_t>(cls);
   }
   plan.class_count = cls + 1;
+  plan.can_skip = !plan.reversed && !program.hints.anchored_start && program.hints.skip != SkipKind::none;
 }
 
-std::optional<bool> dfa_has_match(const Program& program, std::string_view haystack, std::size_t from) {
-  return Dfa(program, cache_for(program)).has_match(haystack, from);
+std::optional<bool> dfa_has_match(const Program& program, DfaCache& cache, std::string_view haystack,
+                                  std::size_t from) {
+  DfaAnswer a = Dfa(program, cache).forward<true>(haystack, from);
+  if (a.kind == DfaAnswer::gave_up) return std::nullopt;
+  return a.kind == DfaAnswer::found;
+}
+
+DfaAnswer dfa_match_end(const Program& program, DfaCache& cache, std::string_view haystack,
+                        std::size_t from) {
+  return Dfa(program, cache).forward<false>(haystack, from);
+}
+
+DfaAnswer dfa_match_start(const Program& reverse, DfaCache& cache, std::string_view haystack,
+                          std::size_t floor, std::size_t end) {
+  return Dfa(reverse, cache).backward(haystack, floor, end);
 }
 
 }  // namespace kirvane::regex

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "regex/literal_sets.h"
+
 namespace kirvane::regex {
 namespace {
 
@@ -35,74 +37,6 @@ bool is_anchored_start(const Hir& hir) {
     }
   }
   return true;
-}
-
-std::string literal_prefix(const Hir& hir) {
-  const HirNode* node = &hir.nodes[hir.root];
-  // Zero-width assertions in front of the literal do not move its start.
-  while (true) {
-    while (node->kind == HirKind::capture) node = &hir.nodes[hir.child(*node, 0)];
-    if (node->kind != HirKind::concat) break;
-    std::uint32_t i = 0;
-    while (i < node->child_count && hir.nodes[hir.child(*node, i)].kind == HirKind::look) ++i;
-    if (i == node->child_count) return {};
-    node = &hir.nodes[hir.child(*node, i)];
-  }
-  if (node->kind == HirKind::literal) return hir.literals[node->payload];
-  return {};
-}
-
-// How common a byte is in log text: 0 rare, 1 middling, 2 frequent.
-int commonness(unsigned char b) {
-  if ((b >= 'a' && b <= 'z') || b == ' ' || b == '.' || b == '-' || b == '\t' || b == '\n') return 2;
-  if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return 1;
-  switch (b) {
-    case '(': case ')': case '+': case ',': case ':': case '=': case '_': case '/':
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-// A literal is as good as its rarest byte; longer breaks ties.
-bool better_literal(const std::string& candidate, const std::string& best) {
-  if (best.empty()) return !candidate.empty();
-  auto rarest = [](const std::string& text) {
-    int rank = 3;
-    for (char c : text) rank = std::min(rank, commonness(static_cast<unsigned char>(c)));
-    return rank;
-  };
-  int a = rarest(candidate);
-  int b = rarest(best);
-  return a < b || (a == b && candidate.size() > best.size());
-}
-
-// The best literal that sits on every path: parts of the top-level
-// concatenation, seen through captures and repetitions of at least one.
-std::string required_literal(const Hir& hir) {
-  std::string best;
-  std::vector<const HirNode*> pending{&hir.nodes[hir.root]};
-  while (!pending.empty()) {
-    const HirNode* node = pending.back();
-    pending.pop_back();
-    switch (node->kind) {
-      case HirKind::literal:
-        if (better_literal(hir.literals[node->payload], best)) best = hir.literals[node->payload];
-        break;
-      case HirKind::capture:
-        pending.push_back(&hir.nodes[hir.child(*node, 0)]);
-        break;
-      case HirKind::repetition:
-        if (node->min >= 1) pending.push_back(&hir.nodes[hir.child(*node, 0)]);
-        break;
-      case HirKind::concat:
-        for (std::uint32_t i = 0; i < node->child_count; ++i) pending.push_back(&hir.nodes[hir.child(*node, i)]);
-        break;
-      default:
-        break;
-    }
-  }
-  return best;
 }
 
 // Bytes that the consuming instructions reachable from the start without
@@ -148,44 +82,123 @@ bool first_bytes(const Program& program, std::array<bool, 256>& out) {
   return true;
 }
 
+// A first-byte set the DFA would walk faster than a scan finds it.
+constexpr int kMaxScanFrequency = 200;
+
+void choose_first_byte_scan(SearchHints& hints, const std::array<bool, 256>& bytes) {
+  int total = 0;
+  bool high = false;
+  for (int b = 0; b < 256; ++b) {
+    if (!bytes[b]) continue;
+    if (b >= 0x80) {
+      high = true;
+    } else {
+      total += byte_frequency(static_cast<unsigned char>(b));
+    }
+  }
+  if (total > kMaxScanFrequency) return;
+  // Up to three comparisons, a letter in both cases taking one.
+  ByteSetTest set;
+  set.high = high;
+  bool fits = true;
+  for (int b = 0; b < 0x80 && fits; ++b) {
+    if (!bytes[b]) continue;
+    const bool upper = b >= 'A' && b <= 'Z';
+    const bool lower = b >= 'a' && b <= 'z';
+    if (lower && bytes[b - 0x20]) continue;  // taken with its upper case
+    if (set.count == 3) {
+      fits = false;
+      break;
+    }
+    if (upper && bytes[b + 0x20]) {
+      set.value[set.count] = static_cast<std::uint8_t>(b + 0x20);
+      set.fold[set.count] = 0x20;
+    } else {
+      set.value[set.count] = static_cast<std::uint8_t>(b);
+      set.fold[set.count] = 0;
+    }
+    ++set.count;
+  }
+  if (fits) {
+    if (set.count == 1 && !set.high && set.fold[0] == 0) {
+      hints.skip = SkipKind::byte;
+      hints.first_byte = set.value[0];
+    } else {
+      hints.first_set = set;
+      hints.skip = SkipKind::set;
+    }
+    return;
+  }
+  // Ranges, any lead byte of a longer character standing for all of them.
+  ByteRangeTest ranges;
+  for (int b = 0; b < 256;) {
+    const bool in = b >= 0x80 ? high : bytes[b];
+    if (!in) {
+      ++b;
+      continue;
+    }
+    int end = b;
+    while (end + 1 < 256 && (end + 1 >= 0x80 ? high : bytes[end + 1])) ++end;
+    if (ranges.count == 3) return;
+    ranges.lo[ranges.count] = static_cast<std::uint8_t>(b);
+    ranges.hi[ranges.count] = static_cast<std::uint8_t>(end);
+    ++ranges.count;
+    b = end + 1;
+  }
+  hints.first_ranges = ranges;
+  hints.skip = SkipKind::ranges;
+}
+
 }  // namespace
+
+// At most this many literals go into one scan.
+constexpr std::size_t kMaxScanLiterals = 8;
+
+std::vector<ScanLiteral> scan_literals(std::vector<FoldedString> literals) {
+  std::vector<ScanLiteral> out;
+  if (literals.size() > kMaxScanLiterals) return out;
+  for (FoldedString& l : literals) out.push_back(scan_literal(std::move(l.bytes), std::move(l.fold)));
+  return out;
+}
 
 SearchHints analyze_hints(const Hir& hir, const Program& program) {
   SearchHints hints;
   hints.anchored_start = is_anchored_start(hir);
-  hints.prefix = literal_prefix(hir);
-  hints.required = required_literal(hir);
-  std::array<bool, 256> bytes{};
-  if (first_bytes(program, bytes)) {
-    hints.has_first_bytes = true;
-    hints.first_bytes = bytes;
-    for (int b = 0; b < 256; ++b) {
-      if (bytes[b]) {
-        ++hints.first_byte_count;
-        hints.only_first_byte = static_cast<unsigned char>(b);
-      }
-    }
+  if (hints.anchored_start) return hints;
+  bool whole = false;
+  std::vector<FoldedString> prefixes = prefix_literals(hir, &whole);
+  const bool long_prefixes = !prefixes.empty() && std::all_of(prefixes.begin(), prefixes.end(), [](const FoldedString& l) {
+    return l.bytes.size() >= 2;
+  });
+  if (long_prefixes) hints.prefixes = scan_literals(std::move(prefixes));
+  if (!hints.prefixes.empty()) {
+    hints.skip = SkipKind::prefix;
+    hints.literal_only = whole;
+    return hints;
   }
+  hints.required = scan_literals(required_literals(hir));
+  std::array<bool, 256> bytes{};
+  if (first_bytes(program, bytes)) choose_first_byte_scan(hints, bytes);
   return hints;
 }
 
 std::size_t next_candidate(const SearchHints& hints, std::string_view haystack, std::size_t at) {
   if (at > haystack.size()) return std::string_view::npos;
-  const char* base = haystack.data();
-  std::size_t rest = haystack.size() - at;
-  if (!hints.prefix.empty()) {
-    const void* hit = memmem(base + at, rest, hints.prefix.data(), hints.prefix.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : std::string_view::npos;
+  switch (hints.skip) {
+    case SkipKind::none:
+      return at;
+    case SkipKind::byte: {
+      const void* hit = std::memchr(haystack.data() + at, hints.first_byte, haystack.size() - at);
+      return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data()) : std::string_view::npos;
+    }
+    case SkipKind::set:
+      return find_in_set(hints.first_set, haystack, at);
+    case SkipKind::ranges:
+      return find_in_ranges(hints.first_ranges, haystack, at);
+    case SkipKind::prefix:
+      return find_literals(hints.prefixes, haystack, at);
   }
-  if (!hints.has_first_bytes) return at;
-  if (hints.first_byte_count == 1) {
-    const void* hit = std::memchr(base + at, hints.only_first_byte, rest);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : std::string_view::npos;
-  }
-  for (std::size_t i = at; i < haystack.size(); ++i) {
-    if (hints.first_bytes[static_cast<unsigned char>(base[i])]) return i;
-  }
-  return std::string_view::npos;
+  return at;
 }
 
 }  // namespace kirvane::regex

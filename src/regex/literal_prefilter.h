@@ -1,6 +1,7 @@
 // Facts that let a search skip the automaton: an anchored start, a literal
-// prefix, a literal that every match contains, and the set of bytes that
-// can begin a match.
+// that every match contains, and the scan chosen for the positions where a
+// match can begin (a prefix with letters in either case, or a small set or
+// a few ranges of first bytes), left out where the DFA walks as fast.
 #pragma once
 
 #include <cstddef>

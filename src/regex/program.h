@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "regex/byte_search.h"
 #include "regex/hir.h"
 
 namespace kirvane::regex {
@@ -52,19 +54,31 @@ inline std::uint32_t step_over(const std::vector<Transition>& transitions, const
   return kNoTarget;
 }
 
+// How a search finds the next position where a match can begin, chosen
+// when the pattern is compiled, and only when the scan is fast.
+enum class SkipKind : std::uint8_t {
+  none,    // every position is a candidate
+  byte,    // one first byte (memchr)
+  set,     // up to three first bytes, letters in either case
+  ranges,  // first bytes in up to three ranges
+  prefix,  // a literal prefix, letters possibly in either case
+};
+
 // Literal facts about every match, used to avoid running the automaton.
 struct SearchHints {
   // Every match starts at offset 0 of the haystack.
   bool anchored_start = false;
-  // Every match starts with these bytes (case-sensitive).
-  std::string prefix;
-  // Every match contains these bytes.
-  std::string required;
-  // Bytes that can begin a non-empty match, when no match is empty.
-  bool has_first_bytes = false;
-  std::array<bool, 256> first_bytes{};
-  int first_byte_count = 0;
-  unsigned char only_first_byte = 0;  // when first_byte_count is 1
+  // Every match contains one of these, when the skip does not already
+  // look for them.
+  std::vector<ScanLiteral> required;
+  SkipKind skip = SkipKind::none;
+  unsigned char first_byte = 0;        // SkipKind::byte
+  ByteSetTest first_set;               // SkipKind::set
+  ByteRangeTest first_ranges;          // SkipKind::ranges
+  std::vector<ScanLiteral> prefixes;   // SkipKind::prefix: every match begins with one
+  // The pattern is nothing but `prefixes`, in order of priority: the scan
+  // alone finds its matches.
+  bool literal_only = false;
 };
 
 // What the lazy DFA needs to know about a program: bytes it cannot tell
@@ -76,6 +90,12 @@ struct DfaPlan {
   bool line_context = false;       // is the previous byte \n or \r
   bool word_context = false;       // is the previous byte a word byte
   bool quit_on_non_ascii = false;  // Unicode word boundaries need the VM
+  // A reverse program: searches are anchored where they begin, every
+  // thread is kept (no priorities), and a match counts only where it
+  // would begin a character of the text read forward.
+  bool reversed = false;
+  // Whether some prefilter can skip ahead while no thread is alive.
+  bool can_skip = false;
 };
 
 struct Program {
@@ -85,7 +105,11 @@ struct Program {
   std::uint32_t slot_count = 2;  // two per group, group 0 included
   SearchHints hints;
   DfaPlan dfa;
-  std::uint64_t id = 0;  // unique per compiled program, keys per-thread caches
+  std::uint64_t id = 0;  // unique per compiled program, binds caches to it
+  // The same automaton read backwards, for the start of a match whose end
+  // is known; null when the pattern has assertions it cannot turn round or
+  // when it would not fit the size limit.
+  std::shared_ptr<const Program> reverse;
 };
 
 }  // namespace kirvane::regex

@@ -38,6 +38,7 @@ class ProgramBuilder {
   explicit ProgramBuilder(std::size_t max_bytes) : max_bytes_(max_bytes) {}
 
   bool over_limit() const { return over_limit_; }
+  std::size_t max_bytes() const { return max_bytes_; }
   std::size_t bytes() const { return program_cost(program_.insts.size(), program_.transitions.size()); }
   Mark mark() const {
     return {static_cast<std::uint32_t>(program_.insts.size()),

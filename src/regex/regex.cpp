@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <unordered_map>
 
 #include "regex/backtracker.h"
 #include "regex/compiler.h"
@@ -10,7 +10,9 @@
 #include "regex/parser.h"
 #include "regex/pike_vm.h"
 #include "regex/program.h"
+#include "regex/search_cache.h"
 #include "regex/translate.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::regex {
 namespace {
@@ -18,31 +20,60 @@ namespace {
 // False when the literal that every match contains is absent from
 // haystack[from..]: then nothing can match there.
 bool may_contain_match(const Program& program, std::string_view haystack, std::size_t from) {
-  const std::string& required = program.hints.required;
+  const std::vector<ScanLiteral>& required = program.hints.required;
   if (required.empty()) return true;
-  if (from > haystack.size()) return false;
-  return memmem(haystack.data() + from, haystack.size() - from, required.data(), required.size()) !=
-         nullptr;
+  return find_literals(required, haystack, from) != std::string_view::npos;
+}
+
+// For a pattern that is nothing but literals: the leftmost position where
+// one begins, and there the first of them in priority order.
+std::optional<Match> find_literal(const Program& program, std::string_view haystack, std::size_t from) {
+  const std::vector<ScanLiteral>& literals = program.hints.prefixes;
+  for (std::size_t at = find_literals(literals, haystack, from); at != std::string_view::npos;
+       at = find_literals(literals, haystack, at + 1)) {
+    if (!unicode::utf8::is_boundary(haystack, at)) continue;
+    for (const ScanLiteral& l : literals) {
+      if (literal_at(l, haystack, at)) return Match{at, at + l.bytes.size()};
+    }
+  }
+  return std::nullopt;
 }
 
 // Whether a match starts at or after `from`: the DFA answers when it can,
 // the VM otherwise.
-bool has_match_from(const Program& program, std::string_view haystack, std::size_t from) {
-  if (std::optional<bool> answer = dfa_has_match(program, haystack, from)) return *answer;
+bool has_match_from(const Program& program, SearchCache& cache, std::string_view haystack,
+                    std::size_t from) {
+  if (program.hints.literal_only) return find_literal(program, haystack, from).has_value();
+  if (std::optional<bool> answer = dfa_has_match(program, cache.forward, haystack, from)) return *answer;
   return pike_vm_search(program, haystack, from, true).has_value();
 }
 
-// The leftmost-first match at or after `from`; the DFA first rules out
-// haystacks without one, the common case for log text, then the
+// The leftmost-first match at or after `from` without the DFAs: the
 // backtracker serves short haystacks and the VM the others.
-std::optional<Match> find_from(const Program& program, std::string_view haystack, std::size_t from) {
-  if (std::optional<bool> answer = dfa_has_match(program, haystack, from); answer && !*answer) {
-    return std::nullopt;
-  }
+std::optional<Match> find_without_dfa(const Program& program, std::string_view haystack, std::size_t from) {
   if (backtracker_fits(program, haystack.size() - std::min(from, haystack.size()))) {
     return backtrack_search(program, haystack, from);
   }
   return pike_vm_search(program, haystack, from, false);
+}
+
+// The leftmost-first match at or after `from`: the forward DFA finds its
+// end (or that there is none, the common case for log text), the reverse
+// DFA run back from there its start. The VM steps in when a DFA gives up.
+std::optional<Match> find_from(const Program& program, SearchCache& cache, std::string_view haystack,
+                               std::size_t from) {
+  if (program.hints.literal_only) return find_literal(program, haystack, from);
+  DfaAnswer end = dfa_match_end(program, cache.forward, haystack, from);
+  if (end.kind == DfaAnswer::none) return std::nullopt;
+  if (end.kind == DfaAnswer::found) {
+    // An anchored match starts at 0, which is `from`.
+    if (end.at == from || program.hints.anchored_start) return Match{from, end.at};
+    if (program.reverse) {
+      DfaAnswer start = dfa_match_start(*program.reverse, cache.reverse, haystack, from, end.at);
+      if (start.kind == DfaAnswer::found) return Match{start.at, end.at};
+    }
+  }
+  return find_without_dfa(program, haystack, from);
 }
 
 std::uint64_t next_program_id() {
@@ -69,31 +100,82 @@ std::optional<Regex> Regex::compile(std::string_view pattern, std::string* error
   return Regex(std::make_shared<const Program>(std::move(*program)));
 }
 
-bool Regex::is_match(std::string_view haystack) const {
-  if (!may_contain_match(*program_, haystack, 0)) return false;
-  return has_match_from(*program_, haystack, 0);
+Cache::Cache() noexcept = default;
+Cache::~Cache() = default;
+Cache::Cache(Cache&&) noexcept = default;
+Cache& Cache::operator=(Cache&&) noexcept = default;
+
+SearchCache& Regex::bind(Cache& cache) const {
+  if (!cache.state_ || cache.state_->program_id != program_->id) {
+    cache.state_ = std::make_unique<SearchCache>();
+    cache.state_->program_id = program_->id;
+  }
+  return *cache.state_;
 }
+
+Cache Regex::make_cache() const {
+  Cache cache;
+  bind(cache);
+  return cache;
+}
+
+// One cache per program and thread for the calls without one; programs
+// are told apart by id, which is never reused, so a cache cannot outlive
+// its meaning. The bound only stops programs dropped long ago from piling
+// up.
+constexpr std::size_t kMaxCachesPerThread = 1024;
+
+Cache& Regex::thread_cache() const {
+  thread_local std::unordered_map<std::uint64_t, Cache> caches;
+  thread_local std::uint64_t last_id = 0;
+  thread_local Cache* last = nullptr;
+  if (last != nullptr && last_id == program_->id) return *last;
+  auto it = caches.find(program_->id);
+  if (it == caches.end()) {
+    if (caches.size() >= kMaxCachesPerThread) caches.clear();
+    it = caches.emplace(program_->id, make_cache()).first;
+  }
+  last_id = program_->id;
+  last = &it->second;
+  return *last;
+}
+
+bool Regex::is_match(std::string_view haystack) const { return is_match(haystack, thread_cache()); }
 
 std::optional<Match> Regex::find_at(std::string_view haystack, std::size_t from) const {
-  if (!may_contain_match(*program_, haystack, from)) return std::nullopt;
-  return find_from(*program_, haystack, from);
+  return find_at(haystack, from, thread_cache());
 }
 
-bool Regex::replace_all(std::string_view haystack, std::string_view replacement,
-                        std::string& out) const {
+bool Regex::replace_all(std::string_view haystack, std::string_view replacement, std::string& out) const {
+  return replace_all(haystack, replacement, out, thread_cache());
+}
+
+bool Regex::is_match(std::string_view haystack, Cache& cache) const {
   if (!may_contain_match(*program_, haystack, 0)) return false;
+  return has_match_from(*program_, bind(cache), haystack, 0);
+}
+
+std::optional<Match> Regex::find_at(std::string_view haystack, std::size_t from, Cache& cache) const {
+  if (!may_contain_match(*program_, haystack, from)) return std::nullopt;
+  return find_from(*program_, bind(cache), haystack, from);
+}
+
+bool Regex::replace_all(std::string_view haystack, std::string_view replacement, std::string& out,
+                        Cache& cache) const {
+  if (!may_contain_match(*program_, haystack, 0)) return false;
+  SearchCache& scratch = bind(cache);
   bool any = false;
   std::size_t copied = 0;
   std::size_t at = 0;
   std::optional<std::size_t> last_end;
   while (at <= haystack.size()) {
-    std::optional<Match> m = find_from(*program_, haystack, at);
+    std::optional<Match> m = find_from(*program_, scratch, haystack, at);
     if (!m) break;
     if (m->start == m->end && last_end == m->end) {
       // No empty match right where the previous match ended: look again
       // one byte further.
       if (at >= haystack.size()) break;
-      m = find_from(*program_, haystack, at + 1);
+      m = find_from(*program_, scratch, haystack, at + 1);
       if (!m) break;
     }
     out.append(haystack.data() + copied, m->start - copied);

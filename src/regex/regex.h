@@ -23,7 +23,25 @@ struct Match {
   friend bool operator==(const Match&, const Match&) = default;
 };
 
-struct Program;  // compiled, immutable, shared by all threads
+struct Program;      // compiled, immutable, shared by all threads
+struct SearchCache;  // the states a search builds for one program
+
+// Scratch for searches with one compiled pattern (the states of its lazy
+// DFAs). Owned by the caller and reused from search to search, one per
+// (thread, pattern): a search never looks its scratch up. It binds itself
+// to the first Regex it is used with (or is made by Regex::make_cache());
+// used with another one it starts again, correct but slow.
+class Cache {
+ public:
+  Cache() noexcept;
+  ~Cache();
+  Cache(Cache&&) noexcept;
+  Cache& operator=(Cache&&) noexcept;
+
+ private:
+  friend class Regex;
+  std::unique_ptr<SearchCache> state_;
+};
 
 class Regex {
  public:
@@ -33,18 +51,27 @@ class Regex {
                                       std::string* error = nullptr,
                                       const Limits& limits = {});
 
+  // A cache bound to this pattern.
+  Cache make_cache() const;
+
   // Is there a match anywhere in `haystack`? May stop at the first evidence.
-  bool is_match(std::string_view haystack) const;
+  bool is_match(std::string_view haystack, Cache& cache) const;
 
   // Leftmost-first match starting at or after byte `from`, or nothing.
-  std::optional<Match> find_at(std::string_view haystack,
-                               std::size_t from) const;
+  std::optional<Match> find_at(std::string_view haystack, std::size_t from, Cache& cache) const;
 
   // Replaces every match, found left to right without overlap, with the
   // literal `replacement`: an empty match right where the previous match
   // ended is skipped, and no match begins or ends inside a UTF-8 character.
   // Appends the result to `out` and returns true; when nothing matches,
   // leaves `out` untouched and returns false.
+  bool replace_all(std::string_view haystack, std::string_view replacement,
+                   std::string& out, Cache& cache) const;
+
+  // The same with a cache of the calling thread's own, found per call: for
+  // callers off the hot path.
+  bool is_match(std::string_view haystack) const;
+  std::optional<Match> find_at(std::string_view haystack, std::size_t from) const;
   bool replace_all(std::string_view haystack, std::string_view replacement,
                    std::string& out) const;
 
@@ -59,6 +86,8 @@ class Regex {
 
  private:
   explicit Regex(std::shared_ptr<const Program> program);
+  SearchCache& bind(Cache& cache) const;
+  Cache& thread_cache() const;
   std::shared_ptr<const Program> program_;
 };
 

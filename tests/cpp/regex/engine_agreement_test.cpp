@@ -1,5 +1,6 @@
-// The lazy DFA answers yes/no questions and the backtracker finds matches
-// on its own, so both must agree with the automaton simulation everywhere. Random small patterns over a few
+// The lazy DFA answers yes/no questions and, forward then reverse, finds
+// match bounds; the backtracker finds matches on its own: all must agree
+// with the automaton simulation everywhere. Random small patterns over a few
 // characters (ASCII, non-ASCII, line breaks) and random haystacks probe
 // the combinations of classes, repetitions, anchors and word boundaries.
 #include <gtest/gtest.h>
@@ -31,9 +32,6 @@ std::optional<Program> build(const std::string& pattern) {
   std::optional<Hir> hir = translate(*ast, error);
   if (!hir) return std::nullopt;
   std::optional<Program> program = compile_program(*hir, 1 << 20, error);
-  // Ids key the per-thread DFA caches; keep clear of those of compiled Regex objects.
-  static std::uint64_t next_id = std::uint64_t{1} << 40;
-  if (program) program->id = next_id++;
   return program;
 }
 
@@ -67,7 +65,7 @@ class RandomPatterns {
   std::string piece(int depth) {
     static const char* const kAtoms[] = {"a", "b", ".", "[ab]", "[^a]", "\\w", "\\W", "\\s", "\\d",
                                          "\xC3\xA9", "\\b", "\\B", "^", "$", "\\A", "\\z", "\\<",
-                                         "\\>", "\\b{start-half}", "(?-u:\\b)", "(?i)A", "\\n", ""};
+                                         "\\>", "\\b{start-half}", "(?-u:\\b)", "(?-u:\\<)", "(?i)A", "\\n", ""};
     static const char* const kRepeats[] = {"", "", "*", "+", "?", "{1,2}", "*?", "+?", "{2}"};
     std::string atom;
     if (depth > 0 && pick(4) == 0) {
@@ -98,13 +96,14 @@ TEST(EngineAgreement, DfaAnswersLikeTheVm) {
     std::string pattern = gen.pattern();
     std::optional<Program> program = build(pattern);
     if (!program) continue;
+    DfaCache cache;
     for (int h = 0; h < 8; ++h) {
       std::string haystack = gen.haystack();
       for (std::size_t from = 0; from <= haystack.size(); ++from) {
         if (!unicode::utf8::is_boundary(haystack, from)) continue;
         ASSERT_EQ(backtrack_search(*program, haystack, from), pike_vm_search(*program, haystack, from, false))
             << "pattern /" << pattern << "/ on \"" << haystack << "\" from " << from;
-        std::optional<bool> dfa = dfa_has_match(*program, haystack, from);
+        std::optional<bool> dfa = dfa_has_match(*program, cache, haystack, from);
         if (!dfa) continue;
         bool vm = pike_vm_search(*program, haystack, from, true).has_value();
         ++compared;
@@ -115,6 +114,43 @@ TEST(EngineAgreement, DfaAnswersLikeTheVm) {
     }
   }
   EXPECT_GT(compared, 10000);
+}
+
+// The forward DFA gives the end of the leftmost-first match and the reverse
+// DFA, run back from it, its start: together the VM's match.
+TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
+  RandomPatterns gen(20261231);
+  int compared = 0;
+  int reversed = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string pattern = gen.pattern();
+    std::optional<Program> program = build(pattern);
+    if (!program) continue;
+    reversed += program->reverse != nullptr;
+    DfaCache forward;
+    DfaCache reverse;
+    for (int h = 0; h < 8; ++h) {
+      std::string haystack = gen.haystack();
+      for (std::size_t from = 0; from <= haystack.size(); ++from) {
+        if (!unicode::utf8::is_boundary(haystack, from)) continue;
+        std::optional<Match> vm = pike_vm_search(*program, haystack, from, false);
+        DfaAnswer end = dfa_match_end(*program, forward, haystack, from);
+        if (end.kind == DfaAnswer::gave_up) continue;
+        ASSERT_EQ(end.kind == DfaAnswer::found, vm.has_value())
+            << "pattern /" << pattern << "/ on \"" << haystack << "\" from " << from;
+        if (!vm) continue;
+        ASSERT_EQ(end.at, vm->end) << "pattern /" << pattern << "/ on \"" << haystack << "\" from " << from;
+        ++compared;
+        if (!program->reverse) continue;
+        DfaAnswer start = dfa_match_start(*program->reverse, reverse, haystack, from, end.at);
+        if (start.kind == DfaAnswer::gave_up) continue;
+        ASSERT_EQ(start.kind, DfaAnswer::found) << pattern;
+        ASSERT_EQ(start.at, vm->start) << "pattern /" << pattern << "/ on \"" << haystack << "\" from " << from;
+      }
+    }
+  }
+  EXPECT_GT(compared, 5000);
+  EXPECT_GT(reversed, 2000);
 }
 
 }  // namespace

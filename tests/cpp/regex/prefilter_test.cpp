@@ -1,0 +1,104 @@
+// The scans chosen at compile time (literal prefixes with letters in either
+// case, small first-byte sets, byte ranges, required literals) may only skip
+// positions where no match begins: searches with them find exactly what the
+// VM finds without them, on texts long enough for the vector loops and with
+// near misses of the literals scattered through them.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "regex/compiler.h"
+#include "regex/lazy_dfa.h"
+#include "regex/literal_prefilter.h"
+#include "regex/parser.h"
+#include "regex/pike_vm.h"
+#include "regex/translate.h"
+#include "unicode/utf8.h"
+
+namespace kirvane::regex {
+namespace {
+
+Program build(const std::string& pattern) {
+  std::string error;
+  std::optional<Ast> ast = parse(pattern, error);
+  EXPECT_TRUE(ast) << pattern << ": " << error;
+  std::optional<Hir> hir = translate(*ast, error);
+  EXPECT_TRUE(hir) << pattern << ": " << error;
+  std::optional<Program> program = compile_program(*hir, 1 << 22, error);
+  EXPECT_TRUE(program) << pattern << ": " << error;
+  return std::move(*program);
+}
+
+// The same program with no scan: every position is tried.
+Program without_scans(const Program& program) {
+  Program plain = program;
+  plain.hints.skip = SkipKind::none;
+  plain.hints.required.clear();
+  plain.dfa = DfaPlan{};
+  plan_dfa(plain);
+  return plain;
+}
+
+struct ScanCase {
+  const char* pattern;
+  SkipKind skip;
+};
+
+class ScanTable : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanTable, SkipsNoMatch) {
+  const ScanCase& c = GetParam();
+  const Program program = build(c.pattern);
+  EXPECT_EQ(program.hints.skip, c.skip) << c.pattern;
+  const Program plain = without_scans(program);
+  static const char* const kPieces[] = {"bearer ", "BeArEr", "beare", "x", " ", "4", "1234567812345678",
+                                        "@", "a.b@c.de", "card", "CaRd", "ſecret", "SECRET", "é", "pass",
+                                        "tok", "token", "\x1b[1m", "\xc2\x9b", "ab", "phone", "\n"};
+  std::mt19937 rng(7);
+  DfaCache forward;
+  DfaCache reverse;
+  for (int round = 0; round < 300; ++round) {
+    std::string haystack;
+    const int pieces = static_cast<int>(rng() % 40);
+    for (int i = 0; i < pieces; ++i) haystack += kPieces[rng() % std::size(kPieces)];
+    for (std::size_t from = 0; from <= haystack.size(); from += 1 + rng() % 7) {
+      if (!unicode::utf8::is_boundary(haystack, from)) continue;
+      std::optional<Match> expected = pike_vm_search(plain, haystack, from, false);
+      ASSERT_EQ(pike_vm_search(program, haystack, from, false), expected) << c.pattern << " on " << haystack;
+      DfaAnswer end = dfa_match_end(program, forward, haystack, from);
+      if (end.kind == DfaAnswer::gave_up) continue;  // a Unicode \b next to non-ASCII text
+      ASSERT_EQ(end.kind == DfaAnswer::found, expected.has_value()) << c.pattern << " on " << haystack;
+      if (!expected) continue;
+      ASSERT_EQ(end.at, expected->end) << c.pattern << " on " << haystack;
+      ASSERT_LE(next_candidate(program.hints, haystack, from), expected->start) << c.pattern;
+      if (!program.hints.required.empty()) {
+        ASSERT_NE(find_literals(program.hints.required, haystack, from), std::string_view::npos) << c.pattern;
+      }
+      if (program.reverse && expected->start != from) {
+        DfaAnswer start = dfa_match_start(*program.reverse, reverse, haystack, from, end.at);
+        ASSERT_EQ(start.kind, DfaAnswer::found);
+        ASSERT_EQ(start.at, expected->start) << c.pattern << " on " << haystack;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScanTable,
+    ::testing::Values(ScanCase{"(?i)bearer\\s+[A-Za-z0-9._~+/=-]+", SkipKind::prefix},
+                      ScanCase{"(?i)card", SkipKind::prefix},
+                      ScanCase{"(?i)pass(?:word)?|secret|token|api[_-]?key", SkipKind::prefix},
+                      ScanCase{"phone|tok", SkipKind::prefix},
+                      ScanCase{"\\b\\d{16}\\b", SkipKind::ranges},
+                      ScanCase{"[\\x1b\\x9b]\\[[()#;?]*(?:[0-9]{1,4}(?:;[0-9]{0,4})*)?[0-9A-ORZcf-nqry=><]",
+                               SkipKind::prefix},
+                      ScanCase{"[\\x1b\\x9b][a-z]", SkipKind::set},
+                      ScanCase{"@[a-z]+", SkipKind::byte},
+                      ScanCase{"[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}", SkipKind::none},
+                      ScanCase{"(?i)[\\w.-]{0,5}?(?:token)[ \\t]{0,2}[=:]", SkipKind::none},
+                      ScanCase{"[a-z]*", SkipKind::none}));
+
+}  // namespace
+}  // namespace kirvane::regex
