@@ -9,7 +9,7 @@ namespace kirvane::masking {
 CleanedText clean_string_value(const config::ConfigView& view, std::string_view value,
                                StringScratch& scratch) {
   std::string_view text = value;
-  if (strip_ansi_into(text, scratch.stripped)) text = scratch.stripped;
+  if (strip_ansi_into(text, scratch.stripped, scratch.escapes)) text = scratch.stripped;
   // Whether the cut applies is settled before redaction: a value within the
   // limit is never cut, whatever redaction makes of it. Redaction reads the
   // whole value, so no part of a secret that straddles the cut point shows.
@@ -19,9 +19,11 @@ CleanedText clean_string_value(const config::ConfigView& view, std::string_view 
     // Each pattern reads the previous one's output, "[REDACTED]" texts
     // included: the latest result lives in `redacted`, `spare` takes the
     // next one.
-    for (const regex::Regex& pattern : view.redactPatterns) {
+    const std::size_t count = view.redactPatterns.size();
+    if (scratch.redaction.size() < count) scratch.redaction.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
       scratch.spare.clear();
-      if (pattern.replace_all(text, kRedacted, scratch.spare)) {
+      if (view.redactPatterns[i].replace_all(text, kRedacted, scratch.spare, scratch.redaction[i])) {
         scratch.redacted.swap(scratch.spare);
         text = scratch.redacted;
       }

@@ -5,8 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/active_config.h"
+#include "regex/regex.h"
 
 namespace kirvane::masking {
 
@@ -16,6 +18,10 @@ struct StringScratch {
   std::string stripped;
   std::string redacted;
   std::string spare;
+  // The search scratch of each redaction pattern, by its position in the
+  // configuration, and of the escape-sequence pattern.
+  std::vector<regex::Cache> redaction;
+  regex::Cache escapes;
 };
 
 // A cleaned value: `text`, followed by "..." when `cut` is set. `text` is

@@ -34,6 +34,14 @@ const regex::Regex* escape_sequence_regex() {
   return compiled ? &*compiled : nullptr;
 }
 
+bool strip_ansi_into(std::string_view text, std::string& out, regex::Cache& cache) {
+  if (!may_hold_escape_sequence(text)) return false;
+  const regex::Regex* pattern = escape_sequence_regex();
+  if (pattern == nullptr) return false;
+  out.clear();
+  return pattern->replace_all(text, "", out, cache);
+}
+
 bool strip_ansi_into(std::string_view text, std::string& out) {
   if (!may_hold_escape_sequence(text)) return false;
   const regex::Regex* pattern = escape_sequence_regex();

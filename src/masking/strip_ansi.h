@@ -23,6 +23,7 @@ bool may_hold_escape_sequence(std::string_view text) noexcept;
 // without them and returns true. Otherwise leaves `out` alone and returns
 // false; a text holding neither ESC nor U+009B never runs the engine.
 bool strip_ansi_into(std::string_view text, std::string& out);
+bool strip_ansi_into(std::string_view text, std::string& out, regex::Cache& cache);
 
 // `text` without its escape sequences; moved back unchanged when it has none.
 std::string strip_ansi(std::string text);
