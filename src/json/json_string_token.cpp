@@ -3,7 +3,7 @@
 #include <array>
 
 #include "json/json_scan.h"
-#include "json/json_utf8.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::json {
 namespace {
@@ -61,7 +61,7 @@ bool read_escape(const char*& p, const char* end, std::string& out) {
     if (!read_hex4(p, end, trail) || trail < 0xDC00 || trail > 0xDFFF) return false;
     unit = 0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00);
   }
-  append_utf8(out, unit);
+  unicode::utf8::append(unit, out);
   return true;
 }
 
@@ -79,7 +79,7 @@ bool read_json_string(const char*& p, const char* end, std::string& out) {
     const auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {
       const auto* bytes = reinterpret_cast<const unsigned char*>(p);
-      const std::size_t length = multibyte_utf8_length(bytes, reinterpret_cast<const unsigned char*>(end));
+      const std::size_t length = unicode::utf8::multibyte_sequence_length(bytes, reinterpret_cast<const unsigned char*>(end));
       if (length == 0) return false;
       p += length;
       continue;

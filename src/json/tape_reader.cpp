@@ -7,7 +7,7 @@
 #include "json/json_reader.h"
 #include "json/json_scan.h"
 #include "json/json_string_token.h"
-#include "json/json_utf8.h"
+#include "unicode/utf8.h"
 #include "json/json_value.h"
 #include "json/key_order.h"
 #include "json/limit_markers.h"
@@ -145,7 +145,7 @@ bool TapeReader::read_text(TapeText& out) {
       return true;
     }
     if (c >= 0x80) {
-      const std::size_t length = multibyte_utf8_length(reinterpret_cast<const unsigned char*>(p),
+      const std::size_t length = unicode::utf8::multibyte_sequence_length(reinterpret_cast<const unsigned char*>(p),
                                                        reinterpret_cast<const unsigned char*>(end_));
       if (length == 0) return false;
       p += length;

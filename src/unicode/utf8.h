@@ -40,6 +40,30 @@ inline bool is_ascii(std::string_view text) noexcept {
   return (high & 0x8080808080808080ull) == 0;
 }
 
+// Length of the well-formed sequence of two to four bytes that starts at p
+// (lead byte 0x80 or above), or 0 when the bytes are not one: overlong
+// forms, encoded surrogates, values above U+10FFFF and truncated sequences
+// are all rejected. The inline check of readers that validate as they scan.
+inline std::size_t multibyte_sequence_length(const unsigned char* p, const unsigned char* end) noexcept {
+  auto in = [](unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; };
+  const std::size_t left = static_cast<std::size_t>(end - p);
+  const unsigned char b0 = p[0];
+  if (in(b0, 0xC2, 0xDF)) return left >= 2 && in(p[1], 0x80, 0xBF) ? 2 : 0;
+  if (in(b0, 0xE0, 0xEF)) {
+    if (left < 3) return 0;
+    const unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char hi = b0 == 0xED ? 0x9F : 0xBF;
+    return in(p[1], lo, hi) && in(p[2], 0x80, 0xBF) ? 3 : 0;
+  }
+  if (in(b0, 0xF0, 0xF4)) {
+    if (left < 4) return 0;
+    const unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80;
+    const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
+    return in(p[1], lo, hi) && in(p[2], 0x80, 0xBF) && in(p[3], 0x80, 0xBF) ? 4 : 0;
+  }
+  return 0;
+}
+
 // The character that starts at text[pos]; requires pos < text.size().
 Decoded decode(std::string_view text, std::size_t pos);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unicode/utf8.h"
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -59,23 +61,6 @@ TEST(TruncateToBytes, ATextWithinTheLimitIsTheSameBuffer) {
 }
 
 // Appends the UTF-8 form of `c`.
-void append_utf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Lengths of the characters of valid UTF-8 text, or nothing if invalid.
 std::optional<std::vector<std::size_t>> character_lengths(std::string_view text) {
@@ -103,7 +88,7 @@ TEST(TruncateToBytes, RandomTextsCutToValidPrefixesWithinTheLimit) {
     const int characters = std::uniform_int_distribution<int>(0, 40)(random);
     for (int i = 0; i < characters; ++i) {
       const auto& [first, last] = ranges[std::uniform_int_distribution<std::size_t>(0, ranges.size() - 1)(random)];
-      append_utf8(std::uniform_int_distribution<char32_t>(first, last)(random), text);
+      unicode::utf8::append(std::uniform_int_distribution<char32_t>(first, last)(random), text);
     }
     const std::uint64_t limit = std::uniform_int_distribution<std::uint64_t>(3, text.size() + 4)(random);
     const std::string cut = truncate_to_bytes(text, limit);
