@@ -33,7 +33,7 @@ class LiveWalk {
   ~LiveWalk() {
     // A failed walk leaves frames behind; their scopes close innermost first.
     while (!frames_.empty()) {
-      napi_close_handle_scope(env_, frames_.back().scope);
+      if (frames_.back().scope != nullptr) napi_close_handle_scope(env_, frames_.back().scope);
       frames_.pop_back();
     }
   }
@@ -114,8 +114,17 @@ class LiveWalk {
     }
     napi_status status = path_.push(object);
     if (status != napi_ok) return status;
+    // Handles made while walking a container live until the innermost open
+    // scope closes. A scope costs two host calls, so a container opens one
+    // only once enough handles have piled up since the last one: small
+    // containers share their parent's, and no scope holds more than a few
+    // thousand handles.
     napi_handle_scope scope = nullptr;
-    if ((status = napi_open_handle_scope(env_, &scope)) != napi_ok) return status;
+    if (handles_unscoped_ >= kHandlesPerScope) {
+      if ((status = napi_open_handle_scope(env_, &scope)) != napi_ok) return status;
+      handles_unscoped_ = 0;
+    }
+    auto close_scope = [&] { return scope == nullptr ? napi_ok : napi_close_handle_scope(env_, scope); };
     // Arrays are never Error objects: asking is_array first spares them
     // the second question.
     LiveFrame frame{false, object, nullptr, 0, 0, 0, depth, scope};
@@ -128,7 +137,7 @@ class LiveWalk {
     } else if (status == napi_ok) {
       if ((status = napi_is_error(env_, object, &flag)) == napi_ok && flag) {
         write_error(object);
-        status = napi_close_handle_scope(env_, scope);
+        status = close_scope();
         return status == napi_ok ? path_.pop() : status;
       }
       if (status == napi_ok) status = napi_get_property_names(env_, object, &frame.names);
@@ -136,7 +145,7 @@ class LiveWalk {
       frame.limit = std::min<std::uint32_t>(frame.length, serialize::kMaxObjectEntries);
     }
     if (status != napi_ok) {
-      napi_close_handle_scope(env_, scope);
+      close_scope();
       return status;
     }
     layout_.open(!frame.is_array);
@@ -167,6 +176,7 @@ class LiveWalk {
     const std::uint32_t child_depth = frame.depth + 1;
     if (frame.is_array) {
       napi_value item = nullptr;
+      ++handles_unscoped_;
       napi_status status = napi_get_element(env_, frame.object, index, &item);
       if (status != napi_ok) return status;
       layout_.begin_element();
@@ -177,6 +187,7 @@ class LiveWalk {
 
   napi_status step_property(napi_value object, napi_value names, std::uint32_t index, std::uint32_t child_depth) {
     napi_value name = nullptr;
+    handles_unscoped_ += 2;
     napi_status status = napi_get_element(env_, names, index, &name);
     if (status != napi_ok) return status;
     // Reading the name fails unless it is a string.
@@ -223,10 +234,14 @@ class LiveWalk {
       }
     }
     layout_.close();
-    napi_status status = napi_close_handle_scope(env_, frame.scope);
+    napi_status status = frame.scope == nullptr ? napi_ok : napi_close_handle_scope(env_, frame.scope);
     if (status == napi_ok) status = path_.pop();
     return status;
   }
+
+  // Handles made since the innermost scope opened, counted roughly.
+  static constexpr std::uint32_t kHandlesPerScope = 1024;
+  std::uint32_t handles_unscoped_ = 0;
 
   napi_env env_;
   serialize::ValueWriter& writer_;
