@@ -18,7 +18,7 @@ const cmakeJs = path.join(root, 'node_modules', 'cmake-js', 'bin', 'cmake-js');
 if (run(process.execPath, [cmakeJs, 'compile']) !== 0) process.exit(1);
 
 let failed = 0;
-for (const name of ['serializers.js', 'memory.js']) {
+for (const name of ['serializers.js', 'memory.js', 'many-patterns.js']) {
   const jsBench = path.join(root, 'bench', 'js', name);
   if (fs.existsSync(jsBench)) failed |= run(process.execPath, [jsBench]);
 }
