@@ -52,7 +52,7 @@ void register_export(napi_env env, napi_value exports,
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) napi_value
+extern "C" NAPI_MODULE_EXPORT napi_value
 napi_register_module_v1(napi_env env, napi_value exports) {
   for (const ExportEntry& entry : kExports) register_export(env, exports, entry);
   return exports;
