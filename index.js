@@ -2,49 +2,5 @@
 // The CommonJS entry: the native module's own exports object (ping,
 // fastSerialize, configureNative, fastSerializeFromJson and
 // fastSerializeFromJsonDual). index.mjs re-exports this very object, so both
-// entries share one loaded binary.
-//
-// node-gyp-build chooses the binary: a local build in build/Release or
-// build/Debug first, else the prebuilt one for this platform in prebuilds/.
-// It does not go on to the next candidate when one fails to load, which is
-// why the install script never leaves a broken build/ behind.
-const path = require('node:path');
-const nodeGypBuild = require('node-gyp-build');
-
-function loadNative() {
-  let file;
-  try {
-    file = nodeGypBuild.resolve(__dirname);
-    return require(file);
-  } catch (cause) {
-    throw loadError(file, cause);
-  }
-}
-
-// Wraps the loader's error with what a user needs: where we looked and the
-// command that builds the binary.
-function loadError(file, cause) {
-  const { buildCommand } = require('./scripts/source_checkout');
-  const platform = `${process.platform}-${process.arch}`;
-  const searched = [
-    path.join(__dirname, 'build', 'Release'),
-    path.join(__dirname, 'build', 'Debug'),
-    path.join(__dirname, 'prebuilds', platform),
-    path.join(path.dirname(process.execPath), 'prebuilds', platform),
-  ];
-  const what =
-    file === undefined
-      ? `no native binary was found for ${platform}`
-      : `the native binary ${file} could not be loaded`;
-  const reason = String(cause && cause.message).trim().split('\n')[0];
-  return new Error(
-    `kirvane-native: ${what}.\n` +
-      `  searched:\n${searched.map((dir) => `    ${dir}\n`).join('')}` +
-      `  loader: ${reason}\n` +
-      '  to build it from source (needs CMake 3.20 or later and a C++20 compiler), run:\n' +
-      `    ${buildCommand(__dirname)}`,
-    { cause },
-  );
-}
-
-module.exports = loadNative();
+// entries share one loaded binary. binary.js finds and loads it.
+module.exports = require('./binary').native;

@@ -7,6 +7,7 @@ import {
   fastSerializeFromJsonDual,
   type KirvaneConfig,
 } from 'kirvane-native';
+import { checkConfig, configure, type ConfigCheck } from 'kirvane-native/config';
 
 const config = {
   sensitiveFields: ['password', 'ssn'],
@@ -28,6 +29,10 @@ const withoutMetadata: string = fastSerialize('info', 'login', 0, 'api');
 const fromJson: string = fastSerializeFromJson('info', 'hi', 0, 'api', '{"ssn":"1"}');
 const { masked, raw }: { masked: string; raw: string } = fastSerializeFromJsonDual('info', 'hi', 0, 'api', '{}');
 
+const check: ConfigCheck = checkConfig(JSON.stringify(config));
+const where: number | undefined = check.unknownKeys[0]?.offset;
+const state: 'none' | 'same' | 'other' = configure(config, { allowUnknownKeys: false }).installed;
+
 // @ts-expect-error a misspelt key is no key of the configuration
 const misspelt: KirvaneConfig = { sensitiveField: ['password'] };
 // @ts-expect-error maxDepth is a number
@@ -35,4 +40,4 @@ const wrongType: KirvaneConfig = { maxDepth: '10' };
 // @ts-expect-error a masking rule needs its pattern
 const noPattern: KirvaneConfig = { maskingRules: [{ flags: 'i' }] };
 
-export { pong, installed, line, withoutMetadata, fromJson, masked, raw, misspelt, wrongType, noPattern };
+export { check, where, state, pong, installed, line, withoutMetadata, fromJson, masked, raw, misspelt, wrongType, noPattern };

@@ -16,3 +16,8 @@ assert.equal(
   kirvane.fastSerializeFromJson('info', 'm', 0, 's', '{"password":"x","user":"bob"}'),
   '{"level":"info","message":"m","password":"[REDACTED]","service":"s","timestamp":"1970-01-01T00:00:00+00:00","user":"bob"}',
 );
+
+// The config entry sees the same installed configuration.
+const tools = require('kirvane-native/config');
+assert.equal(tools.checkConfig(JSON.stringify({ sensitiveFields: ['password'] })).installed, 'same');
+assert.match(tools.checkConfig('{"maxDepth":-1}').reason, /^maxDepth at byte 12: /);

@@ -18,7 +18,8 @@ const installedCommand = 'npm_config_build_from_source=true npm rebuild kirvane-
 // from this clone; `prepare` adds what the case needs.
 function copyOfPackage(prepare) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kirvane-load-'));
-  for (const file of ['package.json', 'index.js', 'index.mjs', 'scripts/source_checkout.js']) {
+  const shipped = ['package.json', 'index.js', 'index.mjs', 'binary.js', 'config.js', 'scripts/source_checkout.js'];
+  for (const file of shipped) {
     fs.mkdirSync(path.dirname(path.join(dir, file)), { recursive: true });
     fs.copyFileSync(path.join(packageRoot, file), path.join(dir, file));
   }
@@ -27,13 +28,14 @@ function copyOfPackage(prepare) {
   return dir;
 }
 
-// The message of the error that loading the copy throws, by require or by
-// import.
+// The message of the error that loading the copy throws: by require, by
+// import, or through the configuration entry.
 function loadErrorOf(dir, how) {
-  const [inputType, load] =
-    how === 'require'
-      ? ['commonjs', `require(${JSON.stringify(dir)})`]
-      : ['module', `await import(${JSON.stringify(pathToFileURL(path.join(dir, 'index.mjs')).href)})`];
+  const [inputType, load] = {
+    require: ['commonjs', `require(${JSON.stringify(dir)})`],
+    import: ['module', `await import(${JSON.stringify(pathToFileURL(path.join(dir, 'index.mjs')).href)})`],
+    config: ['commonjs', `require(${JSON.stringify(path.join(dir, 'config.js'))})`],
+  }[how];
   const script = `try { ${load}; } catch (error) { process.stdout.write(error.message); process.exit(0); }
                   process.exit(3);`;
   const child = spawnSync(process.execPath, [`--input-type=${inputType}`, '-e', script], { encoding: 'utf8' });
@@ -80,6 +82,7 @@ for (const c of cases) {
       const at = (value) => (typeof value === 'function' ? value(dir) : value);
       const byRequire = loadErrorOf(dir, 'require');
       assert.equal(loadErrorOf(dir, 'import'), byRequire);
+      assert.equal(loadErrorOf(dir, 'config'), byRequire);
       const lines = byRequire.split('\n');
       assert.deepEqual(lines.slice(0, 6), [
         `kirvane-native: ${at(c.what)}.`,
