@@ -12,9 +12,11 @@
 #include "config/configure_native.h"
 #include "masking/classify_key.h"
 #include "masking/sanitize_string_value.h"
-#include "serialize/json_reader.h"
-#include "serialize/json_writer.h"
-#include "serialize/metadata_mask.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+#include "masking/strip_ansi.h"
+#include "serialize/call_scratch.h"
+#include "serialize/tape_walk.h"
 #include "valid_utf8.h"
 
 namespace {
@@ -37,10 +39,13 @@ constexpr std::string_view kStrings[] = {
 
 constexpr std::string_view kKeys[] = {"", "password", "PASSWORD", "card_number", "İd", "x"};
 
-// A masked tree is JSON of its own: it writes out as text that reads back.
-void check_writes_as_json(const json::JsonValue& value) {
+// The masked form of a metadata text is JSON of its own: it reads back.
+void check_walk_writes_json(std::string_view metadata, const config::ConfigView& view) {
+  serialize::CallScratch scratch;
+  if (!scratch.tape.read(metadata)) std::abort();
   std::string text;
-  json::write_json(value, text);
+  serialize::ValueWriter writer(view, scratch.walk, text);
+  serialize::write_tape_value(scratch.tape, writer, scratch.frames);
   if (!json::parse_json(text)) std::abort();
 }
 
@@ -57,19 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (built.value->compiledRedactPatterns.size() > 3) return 0;
   const config::ConfigView view = config::view_of(*built.value);
 
-  for (std::string_view text : kMetadata) {
-    auto tree = json::parse_json(text);
-    if (!tree) std::abort();
-    const json::JsonValue borrowed = serialize::mask_json_value(*tree, view);
-    check_writes_as_json(borrowed);
-    const json::JsonValue moved = serialize::mask_json_value(std::move(*tree), view);
-    if (!(moved == borrowed)) std::abort();
-  }
+  for (std::string_view text : kMetadata) check_walk_writes_json(text, view);
   for (std::string_view text : kStrings) {
     const std::string clean = masking::sanitize_string_value(view, std::string(text));
     if (valid_utf8(text) && !valid_utf8(clean)) std::abort();
-    // The cut comes last, so no value outgrows the limit ("..." alone under 3).
-    if (clean.size() > std::max<std::uint64_t>(built.value->maxStringLength, 3)) std::abort();
+    // Only a value within the limit may come out longer than the limit
+    // ("..." alone under 3): redaction can lengthen it, and it is never cut.
+    if (clean.size() > std::max<std::uint64_t>(built.value->maxStringLength, 3) &&
+        masking::strip_ansi(std::string(text)).size() > built.value->maxStringLength) {
+      std::abort();
+    }
   }
   for (std::string_view key : kKeys) {
     const masking::KeyVerdict verdict = masking::classify_key(view, key);

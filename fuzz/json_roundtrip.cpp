@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "serialize/json_reader.h"
-#include "serialize/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kirvane::json;

@@ -12,7 +12,8 @@
 #include <string_view>
 
 #include "serialize/from_json.h"
-#include "serialize/json_reader.h"
+#include "json/json_reader.h"
+#include "json/tape.h"
 #include "serialize/markers.h"
 
 namespace {
@@ -29,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kirvane;
   const std::string_view metadata(reinterpret_cast<const char*>(data), size);
   const double timestamp = kTimestamps[size % std::size(kTimestamps)];
+
+  // The tape reader and the tree reader agree on every text.
+  json::Tape tape;
+  if (tape.read(metadata) != json::parse_json(metadata).has_value()) std::abort();
 
   const std::string line =
       serialize::fast_serialize_from_json("info", "msg", "svc", metadata, timestamp);

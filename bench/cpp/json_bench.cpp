@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "serialize/json_reader.h"
-#include "serialize/json_writer.h"
-#include "serialize/line_assembly.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+#include "json/line_assembly.h"
 
 namespace {
 

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
+#include <optional>
 
+#include "addon/call_state.h"
 #include "addon/native_error.h"
+#include "json/line_writer.h"
 
 namespace kirvane::addon {
 
@@ -25,16 +27,10 @@ Outcome<std::array<napi_value, N>> read_call(napi_env env,
   return argv;
 }
 
-// Level, message, timestamp and service: the first four arguments of every
-// serializer.
-struct EntryFields {
-  std::string level;
-  std::string message;
-  double timestamp = 0;
-  std::string service;
-};
-
-Outcome<EntryFields> convert_entry_fields(napi_env env,
-                                          const std::array<napi_value, 5>& argv);
+// Level, message, timestamp and service, the first four arguments of every
+// serializer, converted in that order into the call state's buffers; the
+// fields borrow the buffers' texts.
+std::optional<NativeError> convert_entry_fields(napi_env env, const std::array<napi_value, 5>& argv,
+                                                CallState& state, json::LineFields& fields);
 
 }  // namespace kirvane::addon

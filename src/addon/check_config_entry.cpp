@@ -8,7 +8,7 @@
 #include "addon/convert.h"
 #include "addon/native_error.h"
 #include "config/check_config.h"
-#include "serialize/json_writer.h"
+#include "json/json_writer.h"
 
 namespace kirvane::addon {
 namespace {

@@ -1,6 +1,7 @@
 #include "addon/convert.h"
 
 #include "addon/describe_value.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::addon {
 
@@ -48,11 +49,9 @@ napi_status read_utf8(napi_env env, napi_value value, std::string& out) {
   return status;
 }
 
-Outcome<std::string> convert_to_text(napi_env env, napi_value value) {
-  std::string text;
-  const napi_status status = read_utf8(env, value, text);
-  if (status == napi_ok) return text;
+namespace {
 
+NativeError text_conversion_error(napi_env env, napi_value value, napi_status status) {
   Outcome<std::string> description = describe_value(env, value);
   if (!description.ok()) return std::move(description.error());
   std::string message = "Failed to convert JavaScript value `";
@@ -61,6 +60,21 @@ Outcome<std::string> convert_to_text(napi_env env, napi_value value) {
   message += kNativeLanguage;
   message += " type `String`";
   return NativeError::of(status, std::move(message));
+}
+
+}  // namespace
+
+Outcome<std::string> convert_to_text(napi_env env, napi_value value) {
+  std::string text;
+  const napi_status status = read_utf8(env, value, text);
+  if (status == napi_ok) return text;
+  return text_conversion_error(env, value, status);
+}
+
+std::optional<NativeError> convert_text_into(napi_env env, napi_value value, TextBuffer& buffer) {
+  const napi_status status = buffer.read(env, value);
+  if (status == napi_ok) return std::nullopt;
+  return text_conversion_error(env, value, status);
 }
 
 Outcome<double> convert_to_number(napi_env env, napi_value value) {
@@ -90,6 +104,13 @@ Outcome<napi_value> text_result(napi_env env, std::string_view text) {
   message += kNativeLanguage;
   message += " `String` into napi `string`";
   return NativeError::of(status, std::move(message));
+}
+
+Outcome<napi_value> line_result(napi_env env, std::string_view line) {
+  if (!unicode::utf8::is_ascii(line)) return text_result(env, line);
+  napi_value result = nullptr;
+  if (napi_create_string_latin1(env, line.data(), line.size(), &result) == napi_ok) return result;
+  return text_result(env, line);
 }
 
 Outcome<napi_value> boolean_result(napi_env env, bool value) {

@@ -4,10 +4,12 @@
 
 #include <node_api.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "addon/native_error.h"
+#include "addon/text_buffer.h"
 
 namespace kirvane::addon {
 
@@ -15,6 +17,9 @@ namespace kirvane::addon {
 inline constexpr std::string_view kNativeLanguage = "C++";
 
 Outcome<std::string> convert_to_text(napi_env env, napi_value value);
+
+// The same into a reused buffer; nothing on success, else the failure.
+std::optional<NativeError> convert_text_into(napi_env env, napi_value value, TextBuffer& buffer);
 Outcome<double> convert_to_number(napi_env env, napi_value value);
 
 // Reads a JavaScript string as UTF-8 without describing failures: the walker
@@ -22,6 +27,10 @@ Outcome<double> convert_to_number(napi_env env, napi_value value);
 napi_status read_utf8(napi_env env, napi_value value, std::string& out);
 
 Outcome<napi_value> text_result(napi_env env, std::string_view text);
+
+// The same for a serializer's line: a line of ASCII bytes is handed over as
+// a one-byte string, which the host copies without decoding.
+Outcome<napi_value> line_result(napi_env env, std::string_view line);
 Outcome<napi_value> boolean_result(napi_env env, bool value);
 
 // "Undefined", "Null", ... as used in conversion messages.

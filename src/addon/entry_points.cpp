@@ -3,10 +3,11 @@
 #include <string>
 
 #include "addon/call_frame.h"
+#include "addon/call_state.h"
 #include "addon/convert.h"
+#include "addon/live_walk_napi.h"
 #include "config/configure_native.h"
 #include "serialize/from_json.h"
-#include "serialize/js_value_walker_napi.h"
 
 namespace kirvane::addon {
 namespace {
@@ -24,17 +25,17 @@ napi_value fail(napi_env env, NativeError error) {
 }
 
 // The {masked, raw} object of the dual serializer, properties in that order.
-Outcome<napi_value> dual_result(napi_env env, const serialize::DualLines& lines) {
+Outcome<napi_value> dual_result(napi_env env, std::string_view masked, std::string_view raw) {
   napi_value object = nullptr;
   if (napi_status status = napi_create_object(env, &object); status != napi_ok) {
     return NativeError::of(status);
   }
   const struct {
     const char* field;
-    const std::string* text;
-  } properties[] = {{"masked", &lines.masked}, {"raw", &lines.raw}};
+    std::string_view text;
+  } properties[] = {{"masked", masked}, {"raw", raw}};
   for (const auto& property : properties) {
-    Outcome<napi_value> text = text_result(env, *property.text);
+    Outcome<napi_value> text = line_result(env, property.text);
     if (!text.ok()) return std::move(text.error());
     if (napi_status status =
             napi_set_named_property(env, object, property.field, text.value());
@@ -46,20 +47,14 @@ Outcome<napi_value> dual_result(napi_env env, const serialize::DualLines& lines)
   return object;
 }
 
-// The five arguments of the two JSON serializers, converted in order.
-struct JsonEntryCall {
-  EntryFields fields;
-  std::string metadata;
-};
-
-Outcome<JsonEntryCall> read_json_entry_call(napi_env env, napi_callback_info info) {
+// The five arguments of the two JSON serializers, converted in order into
+// the call state.
+std::optional<NativeError> read_json_entry_call(napi_env env, napi_callback_info info, CallState& state,
+                                                json::LineFields& fields) {
   auto argv = read_call<5>(env, info);
   if (!argv.ok()) return std::move(argv.error());
-  auto fields = convert_entry_fields(env, argv.value());
-  if (!fields.ok()) return std::move(fields.error());
-  auto metadata = convert_to_text(env, argv.value()[4]);
-  if (!metadata.ok()) return std::move(metadata.error());
-  return JsonEntryCall{std::move(fields.value()), std::move(metadata.value())};
+  if (auto error = convert_entry_fields(env, argv.value(), state, fields)) return error;
+  return convert_text_into(env, argv.value()[4], state.metadata);
 }
 
 }  // namespace
@@ -71,12 +66,12 @@ napi_value ping(napi_env env, napi_callback_info) {
 napi_value fast_serialize(napi_env env, napi_callback_info info) {
   auto argv = read_call<5>(env, info);
   if (!argv.ok()) return fail(env, std::move(argv.error()));
-  auto fields = convert_entry_fields(env, argv.value());
-  if (!fields.ok()) return fail(env, std::move(fields.error()));
-  const EntryFields& entry = fields.value();
-  const std::string line = serialize::fast_serialize(
-      env, entry.level, entry.message, entry.service, argv.value()[4], entry.timestamp);
-  return finish(env, text_result(env, line));
+  CallStateLease state;
+  json::LineFields fields{};
+  if (auto error = convert_entry_fields(env, argv.value(), *state, fields)) return fail(env, std::move(*error));
+  std::string& line = state->core.line;
+  write_line_from_value(env, config::read_active_config(), fields, argv.value()[4], state->core, state->live, line);
+  return finish(env, line_result(env, line));
 }
 
 napi_value configure_native(napi_env env, napi_callback_info info) {
@@ -88,24 +83,22 @@ napi_value configure_native(napi_env env, napi_callback_info info) {
 }
 
 napi_value fast_serialize_from_json(napi_env env, napi_callback_info info) {
-  auto call = read_json_entry_call(env, info);
-  if (!call.ok()) return fail(env, std::move(call.error()));
-  const JsonEntryCall& entry = call.value();
-  const std::string line = serialize::fast_serialize_from_json(
-      entry.fields.level, entry.fields.message, entry.fields.service, entry.metadata,
-      entry.fields.timestamp);
-  return finish(env, text_result(env, line));
+  CallStateLease state;
+  json::LineFields fields{};
+  if (auto error = read_json_entry_call(env, info, *state, fields)) return fail(env, std::move(*error));
+  std::string& line = state->core.line;
+  serialize::write_line_from_json(config::read_active_config(), fields, state->metadata.text(), state->core, line);
+  return finish(env, line_result(env, line));
 }
 
 napi_value fast_serialize_from_json_dual(napi_env env,
                                          napi_callback_info info) {
-  auto call = read_json_entry_call(env, info);
-  if (!call.ok()) return fail(env, std::move(call.error()));
-  const JsonEntryCall& entry = call.value();
-  const serialize::DualLines lines = serialize::fast_serialize_from_json_dual(
-      entry.fields.level, entry.fields.message, entry.fields.service, entry.metadata,
-      entry.fields.timestamp);
-  return finish(env, dual_result(env, lines));
+  CallStateLease state;
+  json::LineFields fields{};
+  if (auto error = read_json_entry_call(env, info, *state, fields)) return fail(env, std::move(*error));
+  serialize::write_dual_lines_from_json(config::read_active_config(), fields, state->metadata.text(), state->core,
+                                        state->core.line, state->core.raw_line);
+  return finish(env, dual_result(env, state->core.line, state->core.raw_line));
 }
 
 }  // namespace kirvane::addon

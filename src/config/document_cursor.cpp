@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "serialize/json_string_token.h"
+#include "json/json_string_token.h"
 
 namespace kirvane::config {
 namespace {

@@ -47,7 +47,7 @@ void mask_whole_text(std::string_view head, const config::MaskSpec& spec,
   const std::size_t units = spec.preserveLength ? hidden : std::min<std::size_t>(hidden, 8);
   const std::size_t hidden_begin = offset_of_character(head, s);
   const std::size_t hidden_end = offset_of_character(head, n - e);
-  out.reserve(hidden_begin + units * spec.maskChar.size() +
+  out.reserve(out.size() + hidden_begin + units * spec.maskChar.size() +
               (head.size() - hidden_end) + tail_size);
   out.append(head.substr(0, hidden_begin));
   append_repeated(spec.maskChar, units, out);
@@ -64,7 +64,7 @@ void mask_digits(std::string_view head, const config::MaskSpec& spec,
   const std::size_t s = static_cast<std::size_t>(std::min<std::uint64_t>(spec.unmaskStart, d));
   const std::size_t e = static_cast<std::size_t>(std::min<std::uint64_t>(spec.unmaskEnd, d - s));
   const std::size_t hidden_end = d - e;  // digits [s, hidden_end) are hidden
-  out.reserve(head.size() + (hidden_end - s) * spec.maskChar.size() + tail_size);
+  out.reserve(out.size() + head.size() + (hidden_end - s) * spec.maskChar.size() + tail_size);
   std::size_t digit = 0;
   for (const char c : head) {
     if (is_ascii_digit(c)) {
@@ -81,8 +81,11 @@ void mask_digits(std::string_view head, const config::MaskSpec& spec,
 
 }  // namespace
 
-std::string apply_mask_spec(std::string_view text, const config::MaskSpec& spec) {
-  if (spec.redact) return std::string(kRedacted);
+void append_mask_spec(std::string_view text, const config::MaskSpec& spec, std::string& out) {
+  if (spec.redact) {
+    out.append(kRedacted);
+    return;
+  }
   std::string_view head = text;
   std::string_view tail;
   if (spec.keepAfter) {
@@ -92,13 +95,17 @@ std::string apply_mask_spec(std::string_view text, const config::MaskSpec& spec)
       tail = text.substr(at);
     }
   }
-  std::string out;
   if (spec.scope && *spec.scope == "digits") {
     mask_digits(head, spec, tail.size(), out);
   } else {
     mask_whole_text(head, spec, tail.size(), out);
   }
   out.append(tail);
+}
+
+std::string apply_mask_spec(std::string_view text, const config::MaskSpec& spec) {
+  std::string out;
+  append_mask_spec(text, spec, out);
   return out;
 }
 

@@ -13,4 +13,7 @@ namespace kirvane::masking {
 // `text` is valid UTF-8. Every count is clamped to what the text holds.
 std::string apply_mask_spec(std::string_view text, const config::MaskSpec& spec);
 
+// The same, appended to `out`.
+void append_mask_spec(std::string_view text, const config::MaskSpec& spec, std::string& out);
+
 }  // namespace kirvane::masking

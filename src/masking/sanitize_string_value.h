@@ -1,16 +1,41 @@
 // The clean-up of every ordinary string value: escape sequences removed,
-// while sanitize is on each redaction pattern applied in turn, and the result
-// cut to maxStringLength bytes.
+// while sanitize is on each redaction pattern applied in turn to the whole
+// value, and a value that was longer than maxStringLength cut afterwards.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "config/active_config.h"
 
 namespace kirvane::masking {
 
-// Takes the value by move and hands the same buffer back when nothing needs
-// to change.
+// Buffers one thread reuses from value to value, so cleaning allocates only
+// while they grow.
+struct StringScratch {
+  std::string stripped;
+  std::string redacted;
+  std::string spare;
+};
+
+// A cleaned value: `text`, followed by "..." when `cut` is set. `text` is
+// the value itself or a part of it when redaction changed nothing, else it
+// lies in the scratch and stays valid until the scratch is used again.
+struct CleanedText {
+  std::string_view text;
+  bool cut = false;
+
+  // Whether the cleaned value is exactly `value`, byte for byte, in place.
+  bool is_unchanged(std::string_view value) const noexcept {
+    return !cut && text.data() == value.data() && text.size() == value.size();
+  }
+};
+
+CleanedText clean_string_value(const config::ConfigView& view, std::string_view value,
+                               StringScratch& scratch);
+
+// The same as an owned string; hands the same buffer back when nothing is
+// added to the value.
 std::string sanitize_string_value(const config::ConfigView& view, std::string value);
 
 }  // namespace kirvane::masking

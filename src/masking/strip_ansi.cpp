@@ -1,5 +1,6 @@
 #include "masking/strip_ansi.h"
 
+#include <cstring>
 #include <optional>
 
 #include "config/pattern_limits.h"
@@ -10,13 +11,20 @@ namespace {
 
 constinit config::WriteOnceCell<std::optional<regex::Regex>> escape_cell;
 
-// Every escape sequence starts with ESC or with U+009B (C2 9B in UTF-8).
-bool may_hold_escape_sequence(std::string_view text) {
-  return text.find('\x1b') != std::string_view::npos ||
-         text.find("\xc2\x9b") != std::string_view::npos;
-}
-
 }  // namespace
+
+bool may_hold_escape_sequence(std::string_view text) noexcept {
+  if (text.empty()) return false;
+  if (std::memchr(text.data(), '\x1b', text.size()) != nullptr) return true;
+  // U+009B is C2 9B; look for its second byte, then check the first.
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '\x9b', static_cast<std::size_t>(end - p))))) {
+    if (p != text.data() && p[-1] == '\xc2') return true;
+    ++p;
+  }
+  return false;
+}
 
 const regex::Regex* escape_sequence_regex() {
   const std::optional<regex::Regex>& compiled = escape_cell.get_or_fill([] {
@@ -26,12 +34,17 @@ const regex::Regex* escape_sequence_regex() {
   return compiled ? &*compiled : nullptr;
 }
 
-std::string strip_ansi(std::string text) {
-  if (!may_hold_escape_sequence(text)) return text;
+bool strip_ansi_into(std::string_view text, std::string& out) {
+  if (!may_hold_escape_sequence(text)) return false;
   const regex::Regex* pattern = escape_sequence_regex();
-  if (pattern == nullptr) return text;
+  if (pattern == nullptr) return false;
+  out.clear();
+  return pattern->replace_all(text, "", out);
+}
+
+std::string strip_ansi(std::string text) {
   std::string stripped;
-  if (!pattern->replace_all(text, "", stripped)) return text;
+  if (!strip_ansi_into(text, stripped)) return text;
   return stripped;
 }
 

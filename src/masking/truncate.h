@@ -3,12 +3,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kirvane::masking {
 
-// `text` unchanged when it has at most `max_bytes` bytes; otherwise its
-// longest prefix of at most max_bytes - 3 bytes (none for limits below 4)
-// that ends on a character boundary, followed by "...". Cuts in place.
+// For a text longer than `max_bytes`: how many of its bytes a cut keeps
+// before the "..." is appended: max_bytes - 3 (none for limits below 4),
+// moved back to the start of the character it would split.
+std::size_t kept_prefix_length(std::string_view text, std::uint64_t max_bytes);
+
+// `text` unchanged when it has at most `max_bytes` bytes; otherwise its kept
+// prefix followed by "...". Cuts in place.
 std::string truncate_to_bytes(std::string text, std::uint64_t max_bytes);
 
 }  // namespace kirvane::masking

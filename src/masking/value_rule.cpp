@@ -17,8 +17,16 @@ ValueTreatment value_treatment(const KeyVerdict& verdict, bool value_is_string) 
 }
 
 std::string mask_matched_string(const config::MaskSpec& spec, std::string value) {
-  const std::string stripped = strip_ansi(std::move(value));
-  return apply_mask_spec(stripped, spec);
+  std::string stripped;
+  std::string out;
+  append_masked_string(spec, value, stripped, out);
+  return out;
+}
+
+void append_masked_string(const config::MaskSpec& spec, std::string_view value,
+                          std::string& stripped, std::string& out) {
+  if (strip_ansi_into(value, stripped)) value = stripped;
+  append_mask_spec(value, spec, out);
 }
 
 }  // namespace kirvane::masking

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "config/config_records.h"
 #include "masking/classify_key.h"
@@ -22,5 +23,10 @@ ValueTreatment value_treatment(const KeyVerdict& verdict, bool value_is_string);
 // A string under a key matched by a masking rule: escape sequences removed,
 // then masked by `spec`. Neither truncated nor redacted afterwards.
 std::string mask_matched_string(const config::MaskSpec& spec, std::string value);
+
+// The same, appended to `out`; `stripped` is scratch for the text without
+// its escape sequences.
+void append_masked_string(const config::MaskSpec& spec, std::string_view value,
+                          std::string& stripped, std::string& out);
 
 }  // namespace kirvane::masking

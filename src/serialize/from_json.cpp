@@ -1,62 +1,78 @@
 #include "serialize/from_json.h"
 
-#include <optional>
-
-#include "config/active_config.h"
-#include "serialize/json_reader.h"
-#include "serialize/line_assembly.h"
 #include "serialize/markers.h"
-#include "serialize/metadata_limit.h"
-#include "serialize/metadata_mask.h"
+#include "serialize/tape_walk.h"
 #include "unicode/unicode.h"
 
 namespace kirvane::serialize {
 
-using json::JsonValue;
-
 namespace {
 
-// The metadata text trimmed and read, then limited. Empty text and "null"
-// mean no metadata; nothing when the text is not JSON.
-std::optional<JsonValue> read_metadata(std::string_view text) {
+enum class Metadata { none, read, invalid };
+
+// Trims the text and reads it into the tape. Empty text and "null" mean no
+// metadata.
+Metadata read_metadata(std::string_view text, json::Tape& tape) {
   const std::string_view trimmed = unicode::trim_white_space(text);
-  if (trimmed.empty() || trimmed == "null") return JsonValue();
-  std::optional<JsonValue> parsed = json::parse_json(trimmed);
-  if (!parsed) return std::nullopt;
-  return limit_json_value(std::move(*parsed));
+  if (trimmed.empty() || trimmed == "null") return Metadata::none;
+  return tape.read(trimmed) ? Metadata::read : Metadata::invalid;
+}
+
+void write_line(const config::ConfigView& view, const json::LineFields& fields, const json::Tape* tape,
+                CallScratch& scratch, std::string& out) {
+  out.clear();
+  ValueWriter writer(view, scratch.walk, out);
+  write_tape_line(tape, fields, writer, scratch.frames);
 }
 
 }  // namespace
+
+void write_line_from_json(const config::ConfigView& view, const json::LineFields& fields,
+                          std::string_view metadata_text, CallScratch& scratch, std::string& out) {
+  const Metadata metadata = read_metadata(metadata_text, scratch.tape);
+  if (metadata == Metadata::invalid) {
+    out.assign(kInvalidMetadataJson);
+    return;
+  }
+  write_line(view, fields, metadata == Metadata::read ? &scratch.tape : nullptr, scratch, out);
+}
+
+void write_dual_lines_from_json(const config::ConfigView& view, const json::LineFields& fields,
+                                std::string_view metadata_text, CallScratch& scratch, std::string& masked,
+                                std::string& raw) {
+  const Metadata metadata = read_metadata(metadata_text, scratch.tape);
+  if (metadata == Metadata::invalid) {
+    masked.assign(kInvalidMetadataJson);
+    raw.assign(kInvalidMetadataJson);
+    return;
+  }
+  // One reading, two walks.
+  const json::Tape* tape = metadata == Metadata::read ? &scratch.tape : nullptr;
+  write_line(view, fields, tape, scratch, masked);
+  write_line(config::raw_view_of(view), fields, tape, scratch, raw);
+}
 
 std::string fast_serialize_from_json(std::string_view level, std::string_view message,
                                      std::string_view service,
                                      std::string_view metadata_text,
                                      double timestamp) {
-  const config::ConfigView view = config::read_active_config();
-  std::optional<JsonValue> metadata = read_metadata(metadata_text);
-  if (!metadata) return std::string(kInvalidMetadataJson);
-  return json::assemble_line(level, message, service,
-                             mask_json_value(std::move(*metadata), view), timestamp);
+  CallScratch& scratch = thread_call_scratch();
+  write_line_from_json(config::read_active_config(), json::LineFields{level, message, service, timestamp},
+                       metadata_text, scratch, scratch.line);
+  std::string line = scratch.line;
+  scratch.release_if_large();
+  return line;
 }
 
 DualLines fast_serialize_from_json_dual(std::string_view level, std::string_view message,
                                         std::string_view service,
                                         std::string_view metadata_text,
                                         double timestamp) {
-  const config::ConfigView view = config::read_active_config();
-  const config::ConfigView raw_view = config::raw_view_of(view);
-  std::optional<JsonValue> metadata = read_metadata(metadata_text);
-  if (!metadata) {
-    return DualLines{std::string(kInvalidMetadataJson),
-                     std::string(kInvalidMetadataJson)};
-  }
-  // The masked walk reads the limited tree and copies its texts; the raw
-  // walk then takes them.
-  DualLines lines;
-  lines.masked = json::assemble_line(level, message, service,
-                                     mask_json_value(*metadata, view), timestamp);
-  lines.raw = json::assemble_line(level, message, service,
-                                  mask_json_value(std::move(*metadata), raw_view), timestamp);
+  CallScratch& scratch = thread_call_scratch();
+  write_dual_lines_from_json(config::read_active_config(), json::LineFields{level, message, service, timestamp},
+                             metadata_text, scratch, scratch.line, scratch.raw_line);
+  DualLines lines{scratch.line, scratch.raw_line};
+  scratch.release_if_large();
   return lines;
 }
 

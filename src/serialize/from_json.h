@@ -4,10 +4,24 @@
 #include <string>
 #include <string_view>
 
+#include "config/active_config.h"
+#include "json/line_writer.h"
+#include "serialize/call_scratch.h"
+
 namespace kirvane::serialize {
 
-// One log line, or the invalid-metadata text when the metadata cannot be
-// read. Never fails.
+// Replaces `out` with the line of one entry, or with the invalid-metadata
+// text when the metadata cannot be read. Never fails.
+void write_line_from_json(const config::ConfigView& view, const json::LineFields& fields,
+                          std::string_view metadata_text, CallScratch& scratch, std::string& out);
+
+// The masked line and the raw line (no sensitive names, redaction patterns
+// or masking rules) of one entry, from one reading of the metadata.
+void write_dual_lines_from_json(const config::ConfigView& view, const json::LineFields& fields,
+                                std::string_view metadata_text, CallScratch& scratch, std::string& masked,
+                                std::string& raw);
+
+// The same with the installed configuration, as owned strings.
 std::string fast_serialize_from_json(std::string_view level, std::string_view message,
                                      std::string_view service,
                                      std::string_view metadata_text,
@@ -18,8 +32,6 @@ struct DualLines {
   std::string raw;
 };
 
-// The masked line and the raw line (no sensitive names, redaction patterns
-// or masking rules) of one entry, from one reading of the metadata.
 DualLines fast_serialize_from_json_dual(std::string_view level, std::string_view message,
                                         std::string_view service,
                                         std::string_view metadata_text,

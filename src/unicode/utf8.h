@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,20 @@ constexpr bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x8
 // included).
 inline bool is_boundary(std::string_view text, std::size_t at) {
   return at >= text.size() || !is_continuation(static_cast<unsigned char>(text[at]));
+}
+
+// True when every byte of `text` is below 0x80.
+inline bool is_ascii(std::string_view text) noexcept {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  std::uint64_t high = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    high |= word;
+  }
+  for (; p != end; ++p) high |= static_cast<unsigned char>(*p);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 // The character that starts at text[pos]; requires pos < text.size().

@@ -9,7 +9,8 @@
 #include <map>
 #include <string>
 
-#include "serialize/json_reader.h"
+#include "json/json_reader.h"
+#include "json_test_support.h"
 
 namespace kirvane::json {
 namespace {
@@ -90,7 +91,15 @@ TEST(JsonSuite, EveryFileHasItsOutcome) {
       continue;
     }
     ++files;
-    EXPECT_EQ(parse_json(read_bytes(entry.path())).has_value(), expected) << name;
+    const std::string text = read_bytes(entry.path());
+    const auto tree = parse_json(text);
+    EXPECT_EQ(tree.has_value(), expected) << name;
+    // The tape reader agrees on every file, and on what it read.
+    Tape tape;
+    EXPECT_EQ(tape.read(text), tree.has_value()) << name;
+    if (tree && tape.read(text)) {
+      EXPECT_EQ(testing::tape_text(tape), testing::to_text(*tree)) << name;
+    }
   }
   EXPECT_GT(files, 0) << "no test files in " << suite_dir();
   EXPECT_EQ(listed_seen, static_cast<int>(implementation_defined_outcomes().size()))

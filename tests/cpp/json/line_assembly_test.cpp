@@ -5,8 +5,8 @@
 #include <string>
 
 #include "json_test_support.h"
-#include "serialize/line_assembly.h"
-#include "serialize/line_timestamp.h"
+#include "json/line_assembly.h"
+#include "json/line_timestamp.h"
 
 namespace kirvane::json {
 namespace {

@@ -52,8 +52,8 @@ TEST(SanitizeStringValue, StripsRedactsAndCutsInThatOrder) {
       {"a secret straddling the cut keeps none of its digits",
        R"({"maxStringLength":20,"redactPatterns":["\\b\\d{16}\\b"]})",
        "card 4111111111111111 ok", "card [REDACTED] ok"},
-      {"a value that redaction lengthens is still cut to the limit",
-       R"({"maxStringLength":8,"redactPatterns":["\\d"]})", "a1b2", "a[RED..."},
+      {"a value within the limit is redacted and never cut",
+       R"({"maxStringLength":8,"redactPatterns":["\\d"]})", "a1b2", "a[REDACTED]b[REDACTED]"},
       {"sanitize off keeps matches but still strips and cuts",
        R"({"sanitize":false,"maxStringLength":6,"redactPatterns":["\\d+"]})",
        ESC + "[32m12345678", "123..."},
@@ -61,6 +61,28 @@ TEST(SanitizeStringValue, StripsRedactsAndCutsInThatOrder) {
        R"({"redactPatterns":["(?i)token","key"]})", "TOKEN KEY", "[REDACTED] KEY"},
       {"group references in the replacement are not expanded",
        R"j({"redactPatterns":["(a)"]})j", "xa", "x[REDACTED]"},
+  };
+  for (const SanitizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto built = build(c.document);
+    EXPECT_EQ(sanitize_string_value(built.view(), c.value), c.expected);
+  }
+}
+
+// Redaction reads the whole value; only a value that was over the limit is
+// cut, and only when redaction left it over the limit.
+TEST(SanitizeStringValue, RedactionThenTheCutOfOverLongValues) {
+  const char* cards = R"({"maxStringLength":20,"redactPatterns":["\\b\\d{16}\\b","tok_[a-z0-9]{12}"]})";
+  const char* dots = R"({"maxStringLength":10,"redactPatterns":["\\.\\.\\.","ghij"]})";
+  const std::vector<SanitizeCase> cases = {
+      {"over the limit, within it once redacted", cards, "card 4111111111111111 ok", "card [REDACTED] ok"},
+      {"a secret straddling the cut point", cards, "order 77 card 4111111111111111", "order 77 card [RE..."},
+      {"a secret before the cut point", cards, "see tok_abcdef123456 now please", "see [REDACTED] no..."},
+      {"within the limit, nothing to redact", cards, "card 4111 ok", "card 4111 ok"},
+      {"over the limit, nothing to redact", cards, "a value of thirty bytes, long", "a value of thirty..."},
+      {"the patterns never see the ellipsis", dots, "abcdefghijkl", "abcdef[..."},
+      {"a value within the limit grows past it", dots, "a...b", "a[REDACTED]b"},
+      {"exactly at the limit", dots, "abcdefghij", "abcdef[REDACTED]"},
   };
   for (const SanitizeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "regex/regex.h"
-#include "serialize/json_reader.h"
+#include "json/json_reader.h"
 
 namespace kirvane::regex {
 namespace {

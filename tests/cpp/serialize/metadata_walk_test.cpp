@@ -1,5 +1,5 @@
-// The size limiter and the masking walk of the JSON metadata path, and the
-// road of one call through the JSON serializers.
+// The masking walk of the JSON metadata path over the tape, and the road of
+// one call through the JSON serializers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,91 +7,32 @@
 #include "config/active_config.h"
 #include "config/configure_native.h"
 #include "serialize/from_json.h"
-#include "serialize/json_reader.h"
-#include "serialize/json_writer.h"
-#include "serialize/metadata_limit.h"
-#include "serialize/metadata_mask.h"
+#include "../json/json_test_support.h"
+#include "json/tape.h"
+#include "serialize/call_scratch.h"
+#include "serialize/tape_walk.h"
 
 namespace {
 
-using kirvane::json::JsonValue;
 namespace config = kirvane::config;
 namespace serialize = kirvane::serialize;
 
-JsonValue parse(std::string_view text) {
-  std::optional<JsonValue> value = kirvane::json::parse_json(text);
-  EXPECT_TRUE(value.has_value()) << text;
-  return value ? std::move(*value) : JsonValue();
-}
-
-std::string write(const JsonValue& value) {
+// The masked form of a metadata text under `view`, as one value.
+std::string walk(std::string_view text, const config::ConfigView& view) {
+  serialize::CallScratch scratch;
+  EXPECT_TRUE(scratch.tape.read(text)) << text;
   std::string out;
-  kirvane::json::write_json(value, out);
+  serialize::ValueWriter writer(view, scratch.walk, out);
+  serialize::write_tape_value(scratch.tape, writer, scratch.frames);
   return out;
 }
 
-// {"k0":0,...} with keys that sort in creation order.
-std::string object_text(std::size_t count, std::string_view extra = "") {
-  std::string text = "{";
-  text += extra;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (text.size() > 1) text += ',';
-    char key[32];
-    std::snprintf(key, sizeof key, "\"k%04zu\":", i);
-    text += key;
-    text += std::to_string(i);
-  }
-  return text + "}";
-}
+using kirvane::json::testing::object_text;
 
-std::string array_text(std::size_t count) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i) text += ',';
-    text += std::to_string(i);
-  }
+std::string array_of_ones(std::size_t count) {
+  std::string text = "[1";
+  for (std::size_t i = 1; i < count; ++i) text += ",1";
   return text + "]";
-}
-
-TEST(LimitJsonValue, CutsEveryLevelAndAddsMarkers) {
-  struct Case {
-    std::string text;
-    std::size_t entries;  // of the top-level container, markers included
-    std::string marker;   // the _truncated value or the last element
-  };
-  const Case cases[] = {
-      {object_text(500), 500, ""},
-      {object_text(501), 501, "1 keys omitted"},
-      {object_text(1500), 501, "1000 keys omitted"},
-      {object_text(600, "\"_truncated\":\"mine\""), 500, "101 keys omitted"},
-      {array_text(1000), 1000, "999"},
-      {array_text(1001), 1001, "[1 items omitted]"},
-      {array_text(2500), 1001, "[1500 items omitted]"},
-  };
-  for (const Case& c : cases) {
-    const JsonValue limited = serialize::limit_json_value(parse(c.text));
-    if (limited.kind() == kirvane::json::Kind::object) {
-      EXPECT_EQ(limited.as_object().size(), c.entries);
-      const JsonValue* marker = limited.as_object().find("_truncated");
-      EXPECT_EQ(marker ? marker->as_string() : "", c.marker);
-    } else {
-      EXPECT_EQ(limited.as_array().size(), c.entries);
-      const JsonValue& last = limited.as_array().back();
-      EXPECT_EQ(last.kind() == kirvane::json::Kind::string ? last.as_string()
-                                                           : write(last),
-                c.marker);
-    }
-  }
-}
-
-TEST(LimitJsonValue, NestedContainersAndScalarsPassThrough) {
-  const JsonValue limited = serialize::limit_json_value(
-      parse("{\"a\":[" + object_text(502) + "],\"s\":\"" + std::string(5000, 'x') +
-            "\",\"n\":-1.5}"));
-  const JsonValue& inner = limited.as_object().find("a")->as_array()[0];
-  EXPECT_EQ(inner.as_object().find("_truncated")->as_string(), "2 keys omitted");
-  EXPECT_EQ(limited.as_object().find("s")->as_string().size(), 5000u);
-  EXPECT_EQ(write(*limited.as_object().find("n")), "-1.5");
 }
 
 // A record built in place, viewed without installing it.
@@ -105,7 +46,7 @@ struct LocalConfig {
   config::ConfigView view() const { return config::view_of(record); }
 };
 
-TEST(MaskJsonValue, DepthVerdictsAndStrings) {
+TEST(TapeWalk, DepthVerdictsAndStrings) {
   struct Case {
     std::string config;
     std::string metadata;
@@ -126,36 +67,44 @@ TEST(MaskJsonValue, DepthVerdictsAndStrings) {
        R"({"card":"\u001b[31m123456","cardType":5,"CARD":"123456"})",
        R"({"CARD":"1...","card":"****56","cardType":"[REDACTED]"})"},
       {R"({"redactPatterns":["\\d+"],"maxStringLength":8})", R"(["a1b22","123456789"])",
-       R"(["a[RED...","[REDA..."])"},
+       R"(["a[REDACTED]b[REDACTED]","[REDA..."])"},
       {R"({"redactPatterns":["\\d+"],"sanitize":false})", R"(["a1"])", R"(["a1"])"},
       {"{}", R"({"k":"\u001b[1;31mred\u001b[0m","n":1,"t":true,"z":null})",
        R"({"k":"red","n":1,"t":true,"z":null})"},
   };
   for (const Case& c : cases) {
     const LocalConfig local(c.config);
-    const JsonValue metadata = parse(c.metadata);
-    EXPECT_EQ(write(serialize::mask_json_value(metadata, local.view())), c.expected)
-        << c.config << " " << c.metadata;
-    // The walk that moves out of its source gives the same tree.
-    EXPECT_EQ(write(serialize::mask_json_value(parse(c.metadata), local.view())),
-              c.expected);
+    EXPECT_EQ(walk(c.metadata, local.view()), c.expected) << c.config << " " << c.metadata;
   }
 }
 
-TEST(MaskJsonValue, LimiterMarkersAreWalkedLikeValues) {
-  const LocalConfig local(R"({"maxDepth":0})");
-  const JsonValue limited = serialize::limit_json_value(parse(object_text(501)));
-  const JsonValue masked = serialize::mask_json_value(limited, local.view());
-  EXPECT_EQ(masked.as_object().find("_truncated")->as_string(), "[MAX_DEPTH]");
+TEST(TapeWalk, LimiterMarkersAreWalkedLikeValues) {
+  struct Case {
+    std::string config;
+    std::string metadata;
+    std::string expected;  // found in the output
+  };
+  const Case cases[] = {
+      {R"({"maxDepth":0})", object_text(501), R"("_truncated":"[MAX_DEPTH]")"},
+      {R"({"sensitiveFields":["trunc"]})", object_text(501), R"("_truncated":"[REDACTED]")"},
+      {R"({"maskingRules":[{"pattern":"^_t","spec":{"unmaskStart":1}}]})", object_text(501),
+       R"("_truncated":"1*************")"},
+      {R"({"redactPatterns":["\\d+ keys"]})", object_text(501), R"("_truncated":"[REDACTED] omitted")"},
+      {R"({"maxStringLength":8})", object_text(501), R"("_truncated":"1 key...")"},
+      {R"({"redactPatterns":["items"]})", array_of_ones(1001), R"(,1,"[1 [REDACTED] omitted]"])"},
+  };
+  for (const Case& c : cases) {
+    const LocalConfig local(c.config);
+    const std::string out = walk(c.metadata, local.view());
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.config << " " << out.substr(0, 80);
+  }
 }
 
-TEST(MaskJsonValue, RawViewLeavesEverythingPlain) {
+TEST(TapeWalk, RawViewLeavesEverythingPlain) {
   const LocalConfig local(
       R"({"sensitiveFields":["ssn"],"redactPatterns":["x"],"maskingRules":[{"pattern":"card"}],"maxStringLength":5})");
   const config::ConfigView raw = config::raw_view_of(local.view());
-  EXPECT_EQ(write(serialize::mask_json_value(
-                parse(R"({"ssn":"1","card":"123456789","s":"xx"})"), raw)),
-            R"({"card":"12...","s":"xx","ssn":"1"})");
+  EXPECT_EQ(walk(R"({"ssn":"1","card":"123456789","s":"xx"})", raw), R"({"card":"12...","s":"xx","ssn":"1"})");
 }
 
 // The only test in this program that installs a configuration.

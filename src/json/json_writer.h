@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "serialize/json_value.h"
+#include "json/json_value.h"
 
 namespace kirvane::json {
 
@@ -16,6 +16,9 @@ void write_json(const JsonValue& value, std::string& out);
 // Appends text as one quoted JSON string: '"' and '\' escaped, the control
 // bytes as \b \t \n \f \r or \u00xx, every other byte copied unchanged.
 void write_json_string(std::string_view text, std::string& out);
+
+// The same without the quotes.
+void write_json_string_body(std::string_view text, std::string& out);
 
 // Appends a double: the shortest digits that read back exactly, in plain
 // form for decimal exponents -5..15 (always with a fraction: 1.0, 0.5) and in

@@ -1,9 +1,7 @@
-#include "serialize/js_path_set_napi.h"
+#include "addon/js_path_set_napi.h"
 
-namespace kirvane::serialize {
+namespace kirvane::addon {
 
-using addon::NativeError;
-using addon::Outcome;
 
 JsPathSet::~JsPathSet() {
   for (napi_ref ref : {set_, has_, add_, delete_}) {
@@ -90,4 +88,4 @@ napi_status JsPathSet::pop() {
   return call_set(delete_, object, &ignored);
 }
 
-}  // namespace kirvane::serialize
+}  // namespace kirvane::addon

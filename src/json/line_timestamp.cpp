@@ -1,10 +1,10 @@
-#include "serialize/line_timestamp.h"
+#include "json/line_timestamp.h"
 
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
-#include "serialize/json_writer.h"
+#include "json/json_writer.h"
 
 namespace kirvane::json {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "serialize/json_value.h"
+#include "json/json_value.h"
 
 namespace kirvane::json {
 

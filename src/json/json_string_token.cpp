@@ -1,9 +1,9 @@
-#include "serialize/json_string_token.h"
+#include "json/json_string_token.h"
 
 #include <array>
 
-#include "serialize/json_scan.h"
-#include "serialize/json_utf8.h"
+#include "json/json_scan.h"
+#include "json/json_utf8.h"
 
 namespace kirvane::json {
 namespace {

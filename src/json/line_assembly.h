@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "serialize/json_value.h"
+#include "json/json_value.h"
 
 namespace kirvane::json {
 

@@ -1,7 +1,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "serialize/json_writer.h"
+#include "json/json_writer.h"
 
 namespace kirvane::json {
 

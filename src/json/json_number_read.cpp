@@ -1,4 +1,4 @@
-#include "serialize/json_number_read.h"
+#include "json/json_number_read.h"
 
 #include <charconv>
 #include <cstdint>
@@ -53,7 +53,7 @@ bool magnitude_below_one(const char* mantissa, const char* int_end, const char* 
 
 }  // namespace
 
-bool read_json_number(const char*& cursor, const char* end, JsonValue& out) {
+bool read_number_literal(const char*& cursor, const char* end, NumberLiteral& out) {
   const char* start = cursor;
   const char* p = start;
   const bool negative = p != end && *p == '-';
@@ -83,12 +83,14 @@ bool read_json_number(const char*& cursor, const char* end, JsonValue& out) {
   if (integer_literal) {
     if (auto magnitude = integer_magnitude(mantissa, int_end)) {
       if (!negative) {
-        out = JsonValue::make_unsigned(*magnitude);
+        out.form = NumberForm::unsigned_integer;
+        out.u64 = *magnitude;
         return true;
       }
       constexpr std::uint64_t kMostNegative = std::uint64_t{1} << 63;
       if (*magnitude != 0 && *magnitude <= kMostNegative) {
-        out = JsonValue::make_signed(static_cast<std::int64_t>(0 - *magnitude));
+        out.form = NumberForm::negative_integer;
+        out.i64 = static_cast<std::int64_t>(0 - *magnitude);
         return true;
       }
     }
@@ -102,7 +104,19 @@ bool read_json_number(const char*& cursor, const char* end, JsonValue& out) {
   } else if (result.ec != std::errc() || result.ptr != p) {
     return false;
   }
-  out = JsonValue::make_double(value);
+  out.form = NumberForm::floating;
+  out.f64 = value;
+  return true;
+}
+
+bool read_json_number(const char*& cursor, const char* end, JsonValue& out) {
+  NumberLiteral literal;
+  if (!read_number_literal(cursor, end, literal)) return false;
+  switch (literal.form) {
+    case NumberForm::unsigned_integer: out = JsonValue::make_unsigned(literal.u64); break;
+    case NumberForm::negative_integer: out = JsonValue::make_signed(literal.i64); break;
+    case NumberForm::floating: out = JsonValue::make_double(literal.f64); break;
+  }
   return true;
 }
 

@@ -11,16 +11,17 @@
 
 #include "addon/native_error.h"
 
-namespace kirvane::serialize {
+namespace kirvane::addon {
 
 class JsPathSet {
  public:
-  explicit JsPathSet(napi_env env) : env_(env) {}
+  // `path` is storage the caller reuses from walk to walk.
+  JsPathSet(napi_env env, std::vector<napi_value>& path) : env_(env), path_(path) { path_.clear(); }
   ~JsPathSet();
   JsPathSet(const JsPathSet&) = delete;
   JsPathSet& operator=(const JsPathSet&) = delete;
 
-  addon::Outcome<bool> contains(napi_value object);
+  Outcome<bool> contains(napi_value object);
   napi_status push(napi_value object);
   napi_status pop();
 
@@ -34,11 +35,11 @@ class JsPathSet {
   napi_status call_set(napi_ref method, napi_value object, napi_value* result);
 
   napi_env env_;
-  std::vector<napi_value> path_;
+  std::vector<napi_value>& path_;
   napi_ref set_ = nullptr;
   napi_ref has_ = nullptr;
   napi_ref add_ = nullptr;
   napi_ref delete_ = nullptr;
 };
 
-}  // namespace kirvane::serialize
+}  // namespace kirvane::addon

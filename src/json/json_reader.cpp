@@ -1,12 +1,12 @@
-#include "serialize/json_reader.h"
+#include "json/json_reader.h"
 
 #include <array>
 #include <cstring>
 #include <iterator>
 #include <vector>
 
-#include "serialize/json_number_read.h"
-#include "serialize/json_string_token.h"
+#include "json/json_number_read.h"
+#include "json/json_string_token.h"
 
 namespace kirvane::json {
 

@@ -1,10 +1,10 @@
-#include "serialize/json_writer.h"
+#include "json/json_writer.h"
 
 #include <array>
 #include <charconv>
 #include <vector>
 
-#include "serialize/json_scan.h"
+#include "json/json_scan.h"
 
 namespace kirvane::json {
 
@@ -80,8 +80,13 @@ class FrameStack {
 }  // namespace
 
 void write_json_string(std::string_view text, std::string& out) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
+  write_json_string_body(text, out);
+  out.push_back('"');
+}
+
+void write_json_string_body(std::string_view text, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
   const char* end = text.data() + text.size();
   const char* run = text.data();
   const char* p = run;
@@ -102,7 +107,6 @@ void write_json_string(std::string_view text, std::string& out) {
     run = ++p;
   }
   out.append(run, static_cast<std::size_t>(end - run));
-  out.push_back('"');
 }
 
 void write_json(const JsonValue& root, std::string& out) {

@@ -1,0 +1,46 @@
+#include "addon/call_state.h"
+
+namespace kirvane::addon {
+
+namespace {
+
+constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+
+struct ThreadState {
+  CallState state;
+  bool in_use = false;
+};
+
+ThreadState& thread_state() {
+  thread_local ThreadState state;
+  return state;
+}
+
+}  // namespace
+
+void CallState::release_if_large() {
+  for (TextBuffer* buffer : {&level, &message, &service, &metadata, &live.key, &live.value}) {
+    buffer->release_if_larger_than(kKeptBytes);
+  }
+  core.release_if_large();
+  live.layout.release_if_larger_than(kKeptBytes);
+}
+
+CallStateLease::CallStateLease() {
+  ThreadState& thread = thread_state();
+  if (thread.in_use) {
+    nested_ = std::make_unique<CallState>();
+    state_ = nested_.get();
+    return;
+  }
+  thread.in_use = true;
+  state_ = &thread.state;
+}
+
+CallStateLease::~CallStateLease() {
+  if (nested_) return;
+  state_->release_if_large();
+  thread_state().in_use = false;
+}
+
+}  // namespace kirvane::addon

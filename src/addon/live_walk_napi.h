@@ -1,0 +1,49 @@
+// The walk of live JavaScript metadata: properties read in for-in order
+// through as few host calls as the value allows, masked on the way by the
+// same value rules as the JSON path, laid out for writing in key order.
+#pragma once
+
+#include <node_api.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "addon/text_buffer.h"
+#include "config/active_config.h"
+#include "json/line_writer.h"
+#include "serialize/call_scratch.h"
+#include "serialize/sorted_layout.h"
+
+namespace kirvane::addon {
+
+// One array or plain object being walked. Its handle scope holds every
+// handle made while walking its members and closes when it is done.
+struct LiveFrame {
+  bool is_array;
+  napi_value object;
+  napi_value names;  // property names of a plain object
+  std::uint32_t length;
+  std::uint32_t limit;
+  std::uint32_t next;
+  std::uint32_t depth;  // of the container itself
+  napi_handle_scope scope;
+};
+
+// What the walk reuses from call to call on one thread.
+struct LiveScratch {
+  serialize::SortedLayout layout;
+  std::vector<LiveFrame> frames;
+  std::vector<napi_value> path;
+  TextBuffer key;
+  TextBuffer value;
+};
+
+// Replaces `out` with the line of one entry whose metadata is the live
+// value `metadata`. A walk that fails (a throwing getter, say) drops the
+// metadata and leaves any JavaScript exception pending for the caller.
+void write_line_from_value(napi_env env, const config::ConfigView& view, const json::LineFields& fields,
+                           napi_value metadata, serialize::CallScratch& core, LiveScratch& live,
+                           std::string& out);
+
+}  // namespace kirvane::addon

@@ -1,0 +1,32 @@
+// A growable byte buffer that JavaScript strings are read into, kept per
+// thread so that reading a string costs one host call once it has grown.
+#pragma once
+
+#include <node_api.h>
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace kirvane::addon {
+
+class TextBuffer {
+ public:
+  // Reads `value` as UTF-8 into the buffer, replacing what it held. Fails
+  // (napi_string_expected) unless the value is a string.
+  napi_status read(napi_env env, napi_value value);
+
+  std::string_view text() const noexcept { return {data_.get(), size_}; }
+
+  // Lets go of memory that one very long string made it take.
+  void release_if_larger_than(std::size_t bytes) noexcept;
+
+ private:
+  void reserve(std::size_t capacity);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;  // bytes the host may write, its NUL included
+  std::size_t size_ = 0;
+};
+
+}  // namespace kirvane::addon

@@ -1,0 +1,65 @@
+#pragma once
+
+// Word-at-a-time scanning over string bytes that need no escaping.
+
+#include <cstdint>
+#include <cstring>
+
+namespace kirvane::json {
+
+// Skips whole 8-byte words free of '"', '\' and control bytes (and, when
+// kStopAtNonAscii, of bytes 0x80 and above); stops at the first word that
+// holds one, which the caller then looks at byte by byte.
+template <bool kStopAtNonAscii>
+const char* skip_plain_words(const char* p, const char* end) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  auto has_zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    std::uint64_t special = ((word - kOnes * 0x20) & ~word & kHighs) | has_zero_byte(word ^ (kOnes * '"')) |
+                            has_zero_byte(word ^ (kOnes * '\\'));
+    if constexpr (kStopAtNonAscii) special |= word & kHighs;
+    if (special != 0) break;
+    p += 8;
+  }
+  return p;
+}
+
+}  // namespace kirvane::json
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kirvane::json {
+
+// The first byte at or after `p` that a JSON string cannot copy as it is:
+// '"', '\', a control byte or any byte from 0x80 on; `end` when there is none.
+inline const char* find_string_special(const char* p, const char* end) noexcept {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  // Signed compare: bytes 0x80 and above are negative, so one test finds
+  // them together with the control bytes.
+  const __m128i below_space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                         _mm_cmplt_epi8(chunk, below_space));
+    const int mask = _mm_movemask_epi8(special);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  p = skip_plain_words<true>(p, end);
+  while (p != end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
+    ++p;
+  }
+  return end;
+}
+
+}  // namespace kirvane::json

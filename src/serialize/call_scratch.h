@@ -1,0 +1,30 @@
+// Everything one serializer call needs beyond its arguments, kept per
+// thread and reused, so calls allocate nothing once the buffers have grown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "json/tape.h"
+#include "serialize/tape_walk.h"
+#include "serialize/value_writer.h"
+
+namespace kirvane::serialize {
+
+struct CallScratch {
+  json::Tape tape;
+  std::vector<TapeFrame> frames;
+  WalkScratch walk;
+  std::string line;
+  std::string raw_line;
+
+  // Drops buffers that one very large entry grew, so that it does not keep
+  // its memory for the thread's lifetime.
+  void release_if_large();
+};
+
+// The calling thread's scratch. Looking it up costs a thread-local access:
+// do it once per call.
+CallScratch& thread_call_scratch();
+
+}  // namespace kirvane::serialize

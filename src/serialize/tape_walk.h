@@ -1,0 +1,31 @@
+// The masking walk over metadata read into a tape: entries come in key order
+// already, so the line is written front to back in one pass. The size
+// markers that reading added are walked like any other value.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "json/line_writer.h"
+#include "json/tape.h"
+#include "serialize/value_writer.h"
+
+namespace kirvane::serialize {
+
+// One array or object being written.
+struct TapeFrame {
+  const json::TapeNode* node;
+  std::uint32_t next;
+  std::uint32_t depth;  // of the container itself
+};
+
+// Writes the line of one entry; `metadata` is null when there is none.
+// `frames` is the walk's reused stack.
+void write_tape_line(const json::Tape* metadata, const json::LineFields& fields, ValueWriter& writer,
+                     std::vector<TapeFrame>& frames);
+
+// Writes the masked form of the whole tape as one value at depth 0 (an
+// object stays an object), for stages that want the walk without a line.
+void write_tape_value(const json::Tape& metadata, ValueWriter& writer, std::vector<TapeFrame>& frames);
+
+}  // namespace kirvane::serialize

@@ -1,0 +1,79 @@
+// The value rules that both metadata walks share, writing straight into the
+// line: key verdicts, what a verdict makes of a value, the clean-up of
+// ordinary strings, the markers. The walks differ only in how they reach
+// the values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/active_config.h"
+#include "json/json_writer.h"
+#include "masking/key_verdict_cache.h"
+#include "masking/markers.h"
+#include "masking/sanitize_string_value.h"
+#include "masking/value_rule.h"
+
+namespace kirvane::serialize {
+
+// What one thread keeps from call to call for the walks.
+struct WalkScratch {
+  masking::StringScratch strings;
+  masking::KeyVerdictCache verdicts;
+};
+
+class ValueWriter {
+ public:
+  ValueWriter(const config::ConfigView& view, WalkScratch& scratch, std::string& out)
+      : view_(view), scratch_(scratch), out_(out) {}
+
+  const config::ConfigView& view() const noexcept { return view_; }
+  std::string& out() noexcept { return out_; }
+  bool beyond_depth(std::uint32_t depth) const noexcept { return depth > view_.config->maxDepth; }
+
+  masking::KeyVerdict verdict(std::string_view key) { return scratch_.verdicts.classify(view_, key); }
+
+  // A fixed text such as "[MAX_DEPTH]" or "[REDACTED]", as a JSON string.
+  void write_marker(std::string_view marker) {
+    out_.push_back('"');
+    out_.append(marker);
+    out_.push_back('"');
+  }
+
+  // An ordinary string value, cleaned. `json_safe` says that the bytes of
+  // `text` need no escaping, so an unchanged value is copied as it is.
+  void write_clean_string(std::string_view text, bool json_safe) {
+    const masking::CleanedText cleaned = masking::clean_string_value(view_, text, scratch_.strings);
+    out_.push_back('"');
+    if (json_safe && lies_within(cleaned.text, text)) {
+      // Unchanged or only cut: a part of the value, as safe as the whole.
+      out_.append(cleaned.text);
+    } else {
+      json::write_json_string_body(cleaned.text, out_);
+    }
+    if (cleaned.cut) out_.append(masking::kEllipsis);
+    out_.push_back('"');
+  }
+
+  // A string under a key that a masking rule matched.
+  void write_masked_string(const config::MaskSpec& spec, std::string_view text) {
+    std::string& masked = scratch_.strings.spare;
+    masked.clear();
+    masking::append_masked_string(spec, text, scratch_.strings.stripped, masked);
+    json::write_json_string(masked, out_);
+  }
+
+ private:
+  static bool lies_within(std::string_view part, std::string_view whole) noexcept {
+    const auto begin = reinterpret_cast<std::uintptr_t>(whole.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(part.data());
+    return at >= begin && at + part.size() <= begin + whole.size();
+  }
+
+  const config::ConfigView& view_;
+  WalkScratch& scratch_;
+  std::string& out_;
+};
+
+}  // namespace kirvane::serialize

@@ -1,0 +1,134 @@
+// The tape reader: what it reads agrees with the tree reader, keys are
+// sorted with the last of equal keys kept, containers are cut with markers,
+// and texts are borrowed from the input unless they held escapes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "json/json_reader.h"
+#include "json/tape.h"
+#include "json_test_support.h"
+
+namespace kirvane::json {
+namespace {
+
+using testing::array_text;
+using testing::object_text;
+
+TEST(Tape, ReadsWhatTheTreeReaderReads) {
+  const char* texts[] = {
+      "0", "-0", "-12", "18446744073709551615", "18446744073709551616", "-9223372036854775808",
+      "-9223372036854775809", "1.50", "1e2", "-1.5e-7", "1e400", "1e-400", "true", "false", "null",
+      R"("")", R"("plain")", R"("esc\"aped\\\/\b\f\n\r\t")", R"("\u00e9\ud83d\ude00")", "\"caf\xc3\xa9\"",
+      R"({"b":1,"a":2})", R"({"a":1,"a":2})", R"({"a":1,"b":2,"a":3})", R"({"\u0061":1,"a":2})",
+      R"([[],{},[{}],{"x":[]}])", " \t\n\r[ 1 , 2 ]\n", R"({"Z":1,"a":2,"\u00e9":3,"_":4})",
+      // Not JSON.
+      "", " ", "[", "{", "[1,]", "{\"a\"}", "{\"a\":1,}", "01", "1.", ".5", "+1", "1e", "nul", "truex",
+      "\"\x01\"", "\"\\x\"", "\"\\ud800\"", "\"\\udc00\"", "\"\xc3\"", "\"\xed\xa0\x80\"", "[1] 2", "{'a':1}",
+  };
+  for (const char* text : texts) {
+    Tape tape;
+    const auto tree = parse_json(text);
+    ASSERT_EQ(tape.read(text), tree.has_value()) << text;
+    if (tree) {
+      EXPECT_EQ(testing::tape_text(tape), testing::to_text(*tree)) << text;
+    }
+  }
+}
+
+TEST(Tape, NestingLimitIsTheTreeReaders) {
+  for (const int depth : {kMaxNesting, kMaxNesting + 1}) {
+    const std::string text = std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    Tape tape;
+    EXPECT_EQ(tape.read(text), depth <= kMaxNesting) << depth;
+  }
+}
+
+TEST(Tape, CutsEveryContainerAndAddsMarkers) {
+  struct Case {
+    std::string text;
+    std::uint32_t members;  // of the top-level container, markers included
+    std::string marker;     // the _truncated value or the last element
+  };
+  const Case cases[] = {
+      {object_text(500), 500, ""},
+      {object_text(501), 501, "1 keys omitted"},
+      {object_text(1500), 501, "1000 keys omitted"},
+      {object_text(600, "\"_truncated\":\"mine\""), 500, "101 keys omitted"},
+      {array_text(1000), 1000, "999"},
+      {array_text(1001), 1001, "[1 items omitted]"},
+      {array_text(2500), 1001, "[1500 items omitted]"},
+  };
+  for (const Case& c : cases) {
+    Tape tape;
+    ASSERT_TRUE(tape.read(c.text));
+    const TapeNode& root = tape.root();
+    EXPECT_EQ(root.count, c.members);
+    std::string marker;
+    if (root.kind == TapeKind::object) {
+      for (std::uint32_t i = 0; i < root.count; ++i) {
+        const TapeEntry& entry = tape.entries(root)[i];
+        if (tape.text_of(entry.key) == "_truncated") marker = tape.text_of(tape.node(entry.value).text);
+      }
+    } else {
+      marker = tape.text_of(tape.node(tape.members(root)[root.count - 1]).text);
+    }
+    EXPECT_EQ(marker, c.marker);
+  }
+}
+
+TEST(Tape, KeepsTheFirstEntriesInKeyOrderNotInTextOrder) {
+  // 501 keys written in reverse: the cut keeps k0000..k0499.
+  std::string text = "{";
+  for (int i = 500; i >= 0; --i) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%s\"k%04d\":%d", i == 500 ? "" : ",", i, i);
+    text += entry;
+  }
+  text += "}";
+  Tape tape;
+  ASSERT_TRUE(tape.read(text));
+  const TapeNode& root = tape.root();
+  ASSERT_EQ(root.count, 501u);
+  EXPECT_EQ(tape.text_of(tape.entries(root)[0].key), "_truncated");
+  EXPECT_EQ(tape.text_of(tape.entries(root)[1].key), "k0000");
+  EXPECT_EQ(tape.text_of(tape.entries(root)[500].key), "k0499");
+}
+
+TEST(Tape, NestedContainersAreCutToo) {
+  const std::string text = "{\"a\":[" + object_text(502) + "],\"n\":-1.5,\"s\":\"" + std::string(5000, 'x') + "\"}";
+  Tape tape;
+  ASSERT_TRUE(tape.read(text));
+  const std::string written = testing::tape_text(tape);
+  EXPECT_NE(written.find("\"_truncated\":\"2 keys omitted\""), std::string::npos);
+  EXPECT_NE(written.find(std::string(5000, 'x')), std::string::npos);
+  EXPECT_NE(written.find("\"n\":-1.5"), std::string::npos);
+}
+
+TEST(Tape, BorrowsTextsWithoutEscapes) {
+  const std::string text = R"({"plain":"value","esc\naped":"a\tb"})";
+  Tape tape;
+  ASSERT_TRUE(tape.read(text));
+  const TapeNode& root = tape.root();
+  ASSERT_EQ(root.count, 2u);
+  const TapeEntry& escaped = tape.entries(root)[0];
+  const TapeEntry& plain = tape.entries(root)[1];
+  EXPECT_TRUE(escaped.key.in_arena);
+  EXPECT_EQ(tape.text_of(escaped.key), "esc\naped");
+  EXPECT_TRUE(tape.node(escaped.value).text.in_arena);
+  EXPECT_FALSE(plain.key.in_arena);
+  EXPECT_EQ(tape.text_of(plain.key).data(), text.data() + 2);
+  EXPECT_FALSE(tape.node(plain.value).text.in_arena);
+}
+
+TEST(Tape, ReadingAgainForgetsTheLastText) {
+  Tape tape;
+  ASSERT_TRUE(tape.read(R"({"a":"\u0041"})"));
+  ASSERT_FALSE(tape.read("[1,"));
+  ASSERT_TRUE(tape.read("[true]"));
+  EXPECT_EQ(testing::tape_text(tape), "[true]");
+}
+
+}  // namespace
+}  // namespace kirvane::json
