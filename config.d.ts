@@ -1,3 +1,4 @@
+// Types of `kirvane-native/config`: checking and installing a configuration.
 import type { KirvaneConfig } from './index.js';
 
 /** A key that no record of the configuration lists; it would be ignored. */

@@ -16,7 +16,8 @@ export function fastSerialize(
 /**
  * Installs the process-wide configuration (a JSON text). The first document
  * that parses and compiles wins; later calls answer whether their text is
- * byte for byte the installed one.
+ * byte for byte the installed one. `checkConfig` of `kirvane-native/config`
+ * tells why a text is answered false.
  */
 export function configureNative(configJson: string): boolean;
 
