@@ -35,14 +35,14 @@ function describeUnknownKey({ path, offset, suggestion }) {
   return `${path} at byte ${offset}${suggestion ? ` (did you mean ${suggestion}?)` : ''}`;
 }
 
-function configure(config, options = {}) {
+function configure(config, options) {
   const text = typeof config === 'string' ? config : JSON.stringify(config);
   if (typeof text !== 'string') {
     throw new TypeError('kirvane-native: configure takes a configuration object or its JSON text');
   }
   const check = checkConfig(text);
   if (!check.ok) throw configError(`the configuration is rejected: ${check.reason}`, check);
-  if (check.unknownKeys.length > 0 && !options.allowUnknownKeys) {
+  if (check.unknownKeys.length > 0 && !options?.allowUnknownKeys) {
     throw configError(
       `the configuration has keys that would be ignored: ${check.unknownKeys.map(describeUnknownKey).join(', ')}; ` +
         'pass { allowUnknownKeys: true } to install it anyway',
