@@ -5,7 +5,11 @@ const { spawnSync } = require('node:child_process');
 const path = require('node:path');
 const fs = require('node:fs');
 
-const root = path.resolve(__dirname, '..');
+const { packageRoot: root, exitUnlessSourceCheckout } = require('./source_checkout');
+const { cmakeJsCompile } = require('./cmake_js');
+
+exitUnlessSourceCheckout('npm test');
+
 const buildDir = path.join(root, 'build');
 
 function run(command, args, options = {}) {
@@ -15,8 +19,7 @@ function run(command, args, options = {}) {
   return result.status === null ? 1 : result.status;
 }
 
-const cmakeJs = path.join(root, 'node_modules', 'cmake-js', 'bin', 'cmake-js');
-if (run(process.execPath, [cmakeJs, 'compile']) !== 0) process.exit(1);
+if (!cmakeJsCompile()) process.exit(1);
 
 if (!fs.existsSync(path.join(root, '..', 'shared'))) {
   console.log('note: ../shared is absent; conformance suites will be skipped');

@@ -1,11 +1,19 @@
 // Module entry: the export table and its registration, once per JavaScript
 // environment (main thread and each worker).
+//
+// The configuration tools of the `kirvane-native/config` entry live in this
+// same binary, because they must see the configuration installed in it (a
+// separately linked module would hold a configuration of its own). That
+// entry loads the binary a second time with process.dlopen, onto an exports
+// object that carries kConfigToolsMarker; such a load gets the tools, and
+// every other load gets exactly the five functions.
 #include <node_api.h>
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "addon/check_config_entry.h"
 #include "addon/entry_points.h"
 #include "addon/native_error.h"
 
@@ -28,6 +36,18 @@ constexpr std::array<ExportEntry, 5> kExports = {{
     {"fastSerializeFromJsonDual", "fast_serialize_from_json_dual",
      kirvane::addon::fast_serialize_from_json_dual},
 }};
+
+constexpr char kConfigToolsMarker[] = "kirvaneNativeConfigTools";
+
+constexpr std::array<ExportEntry, 1> kConfigTools = {{
+    {"checkConfig", "check_config", kirvane::addon::check_config},
+}};
+
+bool wants_config_tools(napi_env env, napi_value exports) {
+  bool marked = false;
+  return napi_has_named_property(env, exports, kConfigToolsMarker, &marked) == napi_ok &&
+         marked;
+}
 
 void register_export(napi_env env, napi_value exports,
                      const ExportEntry& entry) {
@@ -52,8 +72,12 @@ void register_export(napi_env env, napi_value exports,
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) napi_value
+extern "C" NAPI_MODULE_EXPORT napi_value
 napi_register_module_v1(napi_env env, napi_value exports) {
+  if (wants_config_tools(env, exports)) {
+    for (const ExportEntry& entry : kConfigTools) register_export(env, exports, entry);
+    return exports;
+  }
   for (const ExportEntry& entry : kExports) register_export(env, exports, entry);
   return exports;
 }

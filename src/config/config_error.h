@@ -1,7 +1,8 @@
-// Why a configuration document was rejected. JavaScript only ever sees
-// `false`; the reason is kept for tests and diagnostics.
+// Why a configuration document was rejected. configureNative only answers
+// `false`; the reason is for checkConfig, tests and diagnostics.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ std::string_view to_string(ConfigErrorKind kind);
 
 struct ConfigError {
   ConfigErrorKind kind = ConfigErrorKind::none;
-  std::string message;  // where and what, for people
+  std::string message;      // where and what, for people, on one line
+  std::size_t offset = 0;   // byte offset into the document that it concerns
 };
 
 // A value, or the reason there is none.

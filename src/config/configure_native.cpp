@@ -12,14 +12,17 @@
 namespace kirvane::config {
 namespace {
 
-ConfigResult<ActiveConfig> rejected(ConfigErrorKind kind, std::string message) {
+// A pattern that does not compile, named as the reader names values.
+ConfigResult<ActiveConfig> bad_pattern(ConfigErrorKind kind, std::string_view where,
+                                       std::size_t offset, const std::string& reason) {
   ConfigResult<ActiveConfig> result;
-  result.error = ConfigError{kind, std::move(message)};
+  result.error = ConfigError{
+      kind, std::string(where) + " at byte " + std::to_string(offset) + ": " + reason, offset};
   return result;
 }
 
-std::string at_index(std::string_view list, std::size_t index) {
-  return std::string(list) + "[" + std::to_string(index) + "]: ";
+std::string indexed(std::string_view list, std::size_t index) {
+  return std::string(list) + "[" + std::to_string(index) + "]";
 }
 
 bool installed_text_equals(std::string_view text) {
@@ -30,7 +33,12 @@ bool installed_text_equals(std::string_view text) {
 }  // namespace
 
 ConfigResult<ActiveConfig> build_active_config(std::string_view text) {
-  ConfigResult<FastSerializeConfig> parsed = read_config_document(text);
+  DocumentNotes notes;
+  return build_active_config(text, notes);
+}
+
+ConfigResult<ActiveConfig> build_active_config(std::string_view text, DocumentNotes& notes) {
+  ConfigResult<FastSerializeConfig> parsed = read_config_document(text, notes);
   if (!parsed.ok()) {
     ConfigResult<ActiveConfig> result;
     result.error = std::move(parsed.error);
@@ -45,8 +53,8 @@ ConfigResult<ActiveConfig> build_active_config(std::string_view text) {
     std::optional<regex::Regex> compiled =
         regex::Regex::compile(config.redactPatterns[i], &reason, kPatternLimits);
     if (!compiled) {
-      return rejected(ConfigErrorKind::bad_redact_pattern,
-                      at_index("redactPatterns", i) + reason);
+      return bad_pattern(ConfigErrorKind::bad_redact_pattern, indexed("redactPatterns", i),
+                         notes.redact_pattern_offsets[i], reason);
     }
     config.compiledRedactPatterns.push_back(std::move(*compiled));
   }
@@ -57,8 +65,8 @@ ConfigResult<ActiveConfig> build_active_config(std::string_view text) {
     std::optional<CompiledMaskRule> compiled =
         compile_mask_rule(config.maskingRules[i], &reason);
     if (!compiled) {
-      return rejected(ConfigErrorKind::bad_mask_rule,
-                      at_index("maskingRules", i) + reason);
+      return bad_pattern(ConfigErrorKind::bad_mask_rule, indexed("maskingRules", i) + ".pattern",
+                         notes.rule_pattern_offsets[i], reason);
     }
     config.compiledRules.push_back(std::move(*compiled));
   }

@@ -29,20 +29,17 @@ bool DocumentCursor::looking_at(std::string_view word) const {
   return text_.substr(pos_).starts_with(word);
 }
 
-bool DocumentCursor::fail(ConfigErrorKind kind, std::string message) {
+bool DocumentCursor::fail(ConfigErrorKind kind, std::size_t offset, std::string what) {
   if (error_.kind == ConfigErrorKind::none) {
     error_.kind = kind;
-    error_.message = std::move(message);
+    error_.message = std::move(what);
+    error_.offset = offset;
   }
   return false;
 }
 
 bool DocumentCursor::fail_syntax(std::string_view what) {
-  std::string message = "at byte ";
-  message += std::to_string(pos_);
-  message += ": ";
-  message += what;
-  return fail(ConfigErrorKind::syntax, std::move(message));
+  return fail(ConfigErrorKind::syntax, pos_, std::string(what));
 }
 
 bool DocumentCursor::read_string(std::string& out) {

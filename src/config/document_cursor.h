@@ -40,9 +40,12 @@ class DocumentCursor {
   // Skips one well-formed value of any kind and any depth, iteratively.
   bool skip_value();
 
-  // Records the first failure and returns false.
-  bool fail(ConfigErrorKind kind, std::string message);
-  // A syntax failure that names the offset.
+  std::size_t position() const { return pos_; }
+
+  // Records the first failure, about the byte at `offset`, and returns
+  // false. The message says what went wrong; the reader adds where.
+  bool fail(ConfigErrorKind kind, std::size_t offset, std::string what);
+  // A syntax failure at the current position.
   bool fail_syntax(std::string_view what);
   ConfigError& error() { return error_; }
 

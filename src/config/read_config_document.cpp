@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/document_cursor.h"
+#include "config/key_suggestion.h"
 
 namespace kirvane::config {
 namespace {
@@ -25,7 +26,7 @@ constexpr std::size_t kMaxFields = 7;
 
 class DocumentReader {
  public:
-  explicit DocumentReader(std::string_view text) : cursor_(text) {}
+  DocumentReader(std::string_view text, DocumentNotes& notes) : cursor_(text), notes_(notes) {}
 
   ConfigResult<FastSerializeConfig> read() {
     ConfigResult<FastSerializeConfig> result;
@@ -39,7 +40,11 @@ class DocumentReader {
       }
       cursor_.fail_syntax("unexpected text after the document");
     }
-    result.error = std::move(cursor_.error());
+    // The path is left where the failure happened.
+    ConfigError& error = cursor_.error();
+    error.message = (path_.empty() ? std::string("the document") : path_) + " at byte " +
+                    std::to_string(error.offset) + ": " + error.message;
+    result.error = std::move(error);
     return result;
   }
 
@@ -52,8 +57,9 @@ class DocumentReader {
   bool read_config(FastSerializeConfig& config) {
     return read_record(kConfigFields, 0, [&](std::size_t field) {
       switch (field) {
-        case 0: return read_string_list(config.sensitiveFields);
-        case 1: return read_string_list(config.redactPatterns);
+        case 0: return read_string_list(config.sensitiveFields, nullptr);
+        case 1:
+          return read_string_list(config.redactPatterns, &notes_.redact_pattern_offsets);
         case 2: return read_rule_list(config.maskingRules);
         case 3: return read_unsigned(config.maxDepth);
         case 4: return read_unsigned(config.maxStringLength);
@@ -65,7 +71,9 @@ class DocumentReader {
   bool read_rule(MaskRuleConfig& rule) {
     return read_record(kRuleFields, 1, [&](std::size_t field) {
       switch (field) {
-        case 0: return read_string(rule.pattern);
+        case 0:
+          notes_.rule_pattern_offsets.back() = cursor_.position();
+          return read_string(rule.pattern);
         case 1: return read_string(rule.flags);
         default:
           // A given spec starts from the given-spec defaults.
@@ -95,6 +103,7 @@ class DocumentReader {
   template <class ReadField>
   bool read_record(std::span<const std::string_view> names, std::size_t required,
                    ReadField&& read_field) {
+    const std::size_t start = cursor_.position();
     const char c = cursor_.peek();
     if (c != '{' && c != '[') return wrong_value("an object or an array");
     cursor_.consume(c);
@@ -104,9 +113,8 @@ class DocumentReader {
     if (!ok) return false;
     for (std::size_t i = 0; i < required; ++i) {
       if (!seen[i]) {
-        return fail(ConfigErrorKind::missing_pattern,
-                    std::string("the required field ") + std::string(names[i]) +
-                        " is missing");
+        return fail(ConfigErrorKind::missing_pattern, start,
+                    "the required field " + std::string(names[i]) + " is missing");
       }
     }
     return true;
@@ -120,17 +128,22 @@ class DocumentReader {
     for (;;) {
       cursor_.skip_white_space();
       if (cursor_.peek() != '"') return cursor_.fail_syntax("expected a key");
+      const std::size_t key_start = cursor_.position();
       if (!cursor_.read_string(key_)) return false;
       cursor_.skip_white_space();
       if (!cursor_.consume(':')) return cursor_.fail_syntax("expected ':'");
       cursor_.skip_white_space();
       const std::size_t field = index_of(names, key_);
       if (field == names.size()) {
+        const std::size_t path_size = enter_field(key_);
+        notes_.unknown_keys.push_back({path_, key_start, closest_key(key_, names)});
         if (!cursor_.skip_value()) return false;
+        path_.resize(path_size);
       } else {
         const std::size_t path_size = enter_field(names[field]);
         if (seen[field]) {
-          return fail(ConfigErrorKind::duplicate_key, "the key appears twice");
+          return fail(ConfigErrorKind::duplicate_key, key_start,
+                      "duplicate key");
         }
         seen[field] = true;
         if (!read_field(field)) return false;
@@ -150,7 +163,7 @@ class DocumentReader {
     for (std::size_t field = 0;; ++field) {
       cursor_.skip_white_space();
       if (field == names.size()) {
-        return fail(ConfigErrorKind::too_many_elements,
+        return fail(ConfigErrorKind::too_many_elements, cursor_.position(),
                     "more elements than the record has fields (" +
                         std::to_string(names.size()) + ")");
       }
@@ -164,8 +177,10 @@ class DocumentReader {
     }
   }
 
-  bool read_string_list(std::vector<std::string>& out) {
+  // `offsets`, when given, gets the offset of each element.
+  bool read_string_list(std::vector<std::string>& out, std::vector<std::size_t>* offsets) {
     return read_list([&] {
+      if (offsets != nullptr) offsets->push_back(cursor_.position());
       out.emplace_back();
       return read_string(out.back());
     });
@@ -173,6 +188,7 @@ class DocumentReader {
 
   bool read_rule_list(std::vector<MaskRuleConfig>& out) {
     return read_list([&] {
+      notes_.rule_pattern_offsets.push_back(cursor_.position());
       out.emplace_back();
       return read_rule(out.back());
     });
@@ -227,20 +243,24 @@ class DocumentReader {
   // A plain JSON integer within the range of `Unsigned`.
   template <class Unsigned>
   bool read_unsigned(Unsigned& out) {
+    const std::size_t start = cursor_.position();
     const char c = cursor_.peek();
     if (c != '-' && (c < '0' || c > '9')) return wrong_value("a non-negative integer");
     NumberToken number;
     if (!cursor_.read_number(number)) return false;
     if (number.negative || number.fraction || number.exponent) {
-      return fail(ConfigErrorKind::not_plain_integer,
-                  "expected an integer without sign, fraction or exponent");
+      const char* what = number.negative ? "a negative number"
+                         : number.fraction ? "a number with a fraction"
+                                           : "a number with an exponent";
+      return fail(ConfigErrorKind::not_plain_integer, start,
+                  std::string(what) + "; expected a plain non-negative integer");
     }
     constexpr std::uint64_t max = std::numeric_limits<Unsigned>::max();
     std::uint64_t value = 0;
     for (const char digit : number.integer_digits) {
       const auto d = static_cast<std::uint64_t>(digit - '0');
       if (value > (max - d) / 10) {
-        return fail(ConfigErrorKind::out_of_range,
+        return fail(ConfigErrorKind::out_of_range, start,
                     "the integer is above " + std::to_string(max));
       }
       value = value * 10 + d;
@@ -252,8 +272,9 @@ class DocumentReader {
   // A value of the wrong kind: null where null is not allowed, a malformed
   // value a syntax error, and any other value a wrong type.
   bool wrong_value(std::string_view expected) {
+    const std::size_t start = cursor_.position();
     if (cursor_.looking_at("null")) {
-      return fail(ConfigErrorKind::null_not_allowed,
+      return fail(ConfigErrorKind::null_not_allowed, start,
                   "null is not allowed here; expected " + std::string(expected));
     }
     DocumentCursor probe = cursor_;
@@ -261,12 +282,11 @@ class DocumentReader {
       cursor_.error() = std::move(probe.error());
       return false;
     }
-    return fail(ConfigErrorKind::wrong_type, "expected " + std::string(expected));
+    return fail(ConfigErrorKind::wrong_type, start, "expected " + std::string(expected));
   }
 
-  bool fail(ConfigErrorKind kind, std::string what) {
-    const std::string where = path_.empty() ? std::string("the document") : path_;
-    return cursor_.fail(kind, where + ": " + what);
+  bool fail(ConfigErrorKind kind, std::size_t offset, std::string what) {
+    return cursor_.fail(kind, offset, std::move(what));
   }
 
   static std::size_t index_of(std::span<const std::string_view> names,
@@ -285,6 +305,7 @@ class DocumentReader {
   }
 
   DocumentCursor cursor_;
+  DocumentNotes& notes_;
   std::string key_;
   std::string path_;
 };
@@ -292,7 +313,13 @@ class DocumentReader {
 }  // namespace
 
 ConfigResult<FastSerializeConfig> read_config_document(std::string_view text) {
-  return DocumentReader(text).read();
+  DocumentNotes notes;
+  return DocumentReader(text, notes).read();
+}
+
+ConfigResult<FastSerializeConfig> read_config_document(std::string_view text,
+                                                       DocumentNotes& notes) {
+  return DocumentReader(text, notes).read();
 }
 
 }  // namespace kirvane::config

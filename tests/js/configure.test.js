@@ -5,6 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { spawnSync } = require('node:child_process');
+const { rejected } = require('./support/config-documents');
 
 const packageRoot = path.join(__dirname, '..', '..');
 
@@ -46,22 +47,7 @@ test('the first good call installs; a repeat answers by comparing texts byte for
 });
 
 test('a failed first call leaves no trace and a later good one installs', () => {
-  const bad = [
-    '',
-    'null',
-    '42',
-    '{"maxDepth":-1}',
-    '{"maxDepth":10.0}',
-    '{"sensitiveFields":[null]}',
-    '{"maxDepth":1,"maxDepth":1}',
-    '{"maskingRules":[{"flags":"i"}]}',
-    '[[],[],[],1,2,true,3]',
-    '{} trailing',
-    '{"redactPatterns":["ok","(unclosed"]}',
-    '{"redactPatterns":["(a)\\\\1"]}',
-    '{"redactPatterns":["a(?=b)"]}',
-    '{"maskingRules":[{"pattern":"fine"},{"pattern":"(?<=x)y"}]}',
-  ];
+  const bad = rejected;
   const answers = inFreshProcess(
     new Function('addon', `
       const bad = ${JSON.stringify(bad)};

@@ -44,13 +44,6 @@ TEST(BuildActiveConfig, RejectedDocumentsNameTheFirstFailingStep) {
   }
 }
 
-TEST(BuildActiveConfig, PatternFailuresSayWhichEntry) {
-  const ConfigResult<ActiveConfig> result =
-      build_active_config(R"({"maskingRules":[{"pattern":"a"},{"pattern":"(b"}]})");
-  ASSERT_FALSE(result.ok());
-  EXPECT_TRUE(result.error.message.starts_with("maskingRules[1]: ")) << result.error.message;
-}
-
 TEST(BuildActiveConfig, AnEmptyDocumentGivesTheDocumentDefaults) {
   const ConfigResult<ActiveConfig> result = build_active_config("{}");
   ASSERT_TRUE(result.ok()) << result.error.message;

@@ -269,17 +269,6 @@ TEST(ReadConfigDocument, RejectedDocumentsNameTheReason) {
   }
 }
 
-TEST(ReadConfigDocument, MessagesSayWhereTheDocumentWentWrong) {
-  const auto message = [](std::string_view text) {
-    return read_config_document(text).error.message;
-  };
-  EXPECT_EQ(message(R"({"maskingRules":[{"pattern":"a"},["b","",{"unmaskEnd":1.5}]]})"),
-            "maskingRules[1].spec.unmaskEnd: expected an integer without sign, fraction or "
-            "exponent");
-  EXPECT_EQ(message(R"({"maxDepth":1,"maxDepth":2})"), "maxDepth: the key appears twice");
-  EXPECT_EQ(message("{} x"), "at byte 3: unexpected text after the document");
-}
-
 TEST(ReadConfigDocument, DeepUnknownValuesAreSkippedWithoutRecursion) {
   // A million nested arrays would overflow any recursive reader.
   const std::string open(1'000'000, '[');

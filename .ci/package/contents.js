@@ -1,0 +1,33 @@
+'use strict';
+// The installed package ships no tests, benchmarks or fuzzers, and its only
+// binaries are add-ons.
+const fs = require('node:fs');
+const path = require('node:path');
+
+// With --built, the compile fallback has run: build/Release may hold the
+// add-on it built, and nothing else.
+const [root, built] = [process.argv[2], process.argv[3] === '--built'];
+const binaryHomes = built ? ['prebuilds', 'build'] : ['prebuilds'];
+const problems = [];
+for (const entry of fs.readdirSync(root, { recursive: true })) {
+  const file = path.join(root, entry);
+  const top = entry.split(path.sep)[0];
+  if (['tests', 'bench', 'fuzz', 'build-prebuild'].includes(top) || (top === 'build' && !built)) {
+    problems.push(`${entry} should not ship`);
+    continue;
+  }
+  if (!fs.statSync(file).isFile()) continue;
+  const head = Buffer.alloc(4);
+  const fd = fs.openSync(file, 'r');
+  fs.readSync(fd, head, 0, 4, 0);
+  fs.closeSync(fd);
+  const isBinary = head.equals(Buffer.from([0x7f, 0x45, 0x4c, 0x46]));
+  if (isBinary && !(binaryHomes.includes(top) && entry.endsWith('.node'))) problems.push(`${entry} is a binary`);
+}
+if (!fs.existsSync(path.join(root, 'prebuilds', `${process.platform}-${process.arch}`))) {
+  problems.push('no prebuilt binary for this platform');
+}
+if (problems.length) {
+  console.error(`installed package: ${problems.join('; ')}`);
+  process.exit(1);
+}

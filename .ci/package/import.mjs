@@ -1,0 +1,20 @@
+// ESM: named imports work and are the very functions that require returns,
+// so both share one loaded binary (and one configuration).
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { fastSerialize, configureNative } from 'kirvane-native';
+import * as named from 'kirvane-native';
+import { checkConfig, configure } from 'kirvane-native/config';
+
+const required = createRequire(import.meta.url)('kirvane-native');
+for (const [name, fn] of Object.entries(required)) assert.equal(named[name], fn, name);
+
+assert.equal(configureNative(JSON.stringify({ sensitiveFields: ['password'] })), true);
+assert.equal(required.configureNative(JSON.stringify({ sensitiveFields: ['password'] })), true);
+assert.equal(
+  fastSerialize('info', 'm', 0, 's', { password: 'x' }),
+  '{"level":"info","message":"m","password":"[REDACTED]","service":"s","timestamp":"1970-01-01T00:00:00+00:00"}',
+);
+
+assert.equal(configure({ sensitiveFields: ['password'] }).installed, 'same');
+assert.equal(checkConfig('{}').installed, 'other');

@@ -1,0 +1,55 @@
+// Types of `kirvane-native/config`: checking and installing a configuration.
+import type { KirvaneConfig } from './index.js';
+
+/** A key that no record of the configuration lists; it would be ignored. */
+export interface UnknownConfigKey {
+  /** Where it is, as `maskingRules[0].spec.keepafter`. */
+  path: string;
+  /** Byte offset of the key's opening quote in the UTF-8 text (not a UTF-16 index). */
+  offset: number;
+  /** The listed key an edit or two away, which it probably meant, or null. */
+  suggestion: string | null;
+}
+
+/** What `checkConfig` finds in a configuration text. */
+export interface ConfigCheck {
+  /** Exactly what `configureNative` would answer for this text in a fresh process. */
+  ok: boolean;
+  /**
+   * When not ok, one line naming where and what, as
+   * "maxDepth at byte 12: a negative number; expected a plain non-negative integer".
+   * Offsets are byte offsets into the UTF-8 text. Null when ok.
+   */
+  reason: string | null;
+  /** Every ignored key met (before the failure, for a rejected text), in text order. */
+  unknownKeys: UnknownConfigKey[];
+  /** Settings that are legal but almost surely a mistake, one line each (only when ok). */
+  warnings: string[];
+  /** Whether nothing, this exact text, or another document is installed in this process. */
+  installed: 'none' | 'same' | 'other';
+  /** With `installed: 'other'`, the first byte offset at which the two texts differ; else null. */
+  installedDiffersAt: number | null;
+}
+
+/** Judges a configuration text without installing anything. */
+export function checkConfig(text: string): ConfigCheck;
+
+export interface ConfigureOptions {
+  /** Install even when the document has keys that would be ignored; default false. */
+  allowUnknownKeys?: boolean;
+}
+
+/**
+ * Installs a configuration through the same path as `configureNative`, so
+ * both see one configuration, and returns its check. Throws a `TypeError`
+ * (with the check as its `check` property) for a rejected document, for any
+ * unknown key unless `allowUnknownKeys`, and when another document is
+ * already installed. Installing the same text again succeeds.
+ *
+ * An object is turned into text by `JSON.stringify` before the reader sees
+ * it: a BigInt makes it throw, a number above 2**53 may become another
+ * integer (2**64 - 1 is written as 18446744073709552000, which is rejected
+ * as out of range), 10.0 becomes 10, and `undefined` values and functions
+ * are dropped. Pass the text itself to control every byte.
+ */
+export function configure(config: KirvaneConfig | string, options?: ConfigureOptions): ConfigCheck;

@@ -1,0 +1,60 @@
+'use strict';
+// The `kirvane-native/config` entry: checking a configuration document
+// without installing it, and installing one with errors that say what is
+// wrong instead of a bare false.
+//
+// checkConfig comes from the same binary as the main entry, loaded a second
+// time onto an exports object that carries a marker (see src/lib.cpp), so it
+// sees the configuration installed there and the main exports keep exactly
+// their five functions.
+const { file } = require('./binary');
+const { configureNative } = require('./index.js');
+
+const tools = { kirvaneNativeConfigTools: true };
+process.dlopen({ exports: tools }, file);
+
+function checkConfig(text) {
+  return JSON.parse(tools.checkConfig(text));
+}
+
+function configError(text, check) {
+  const error = new TypeError(`kirvane-native: ${text}`);
+  error.check = check;
+  return error;
+}
+
+function differentInstalled(check) {
+  return configError(
+    'a different configuration is already installed in this process; the two texts first ' +
+      `differ at byte ${check.installedDiffersAt}`,
+    check,
+  );
+}
+
+function describeUnknownKey({ path, offset, suggestion }) {
+  return `${path} at byte ${offset}${suggestion ? ` (did you mean ${suggestion}?)` : ''}`;
+}
+
+function configure(config, options) {
+  const text = typeof config === 'string' ? config : JSON.stringify(config);
+  if (typeof text !== 'string') {
+    throw new TypeError('kirvane-native: configure takes a configuration object or its JSON text');
+  }
+  const check = checkConfig(text);
+  if (!check.ok) throw configError(`the configuration is rejected: ${check.reason}`, check);
+  if (check.unknownKeys.length > 0 && !options?.allowUnknownKeys) {
+    throw configError(
+      `the configuration has keys that would be ignored: ${check.unknownKeys.map(describeUnknownKey).join(', ')}; ` +
+        'pass { allowUnknownKeys: true } to install it anyway',
+      check,
+    );
+  }
+  if (check.installed === 'other') throw differentInstalled(check);
+  if (!configureNative(text)) {
+    // Another thread installed a different document since the check.
+    throw differentInstalled(checkConfig(text));
+  }
+  return checkConfig(text);
+}
+
+module.exports = { checkConfig, configure };

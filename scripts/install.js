@@ -1,0 +1,86 @@
+'use strict';
+// npm runs this on install. In a clone it builds everything: the add-on, the
+// C++ tests and the benchmarks. In an installed copy it keeps a binary that
+// loads (as a rule the prebuilt one) and compiles the add-on alone only when
+// none does, or when npm_config_build_from_source=true asks for it (set in
+// the environment, or by npm's --build-from-source).
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { packageRoot, isSourceCheckout, buildCommand } = require('./source_checkout');
+const { cmakeJsCompile } = require('./cmake_js');
+
+const buildDir = path.join(packageRoot, 'build');
+const log = (text) => console.log(`kirvane-native: ${text}`);
+
+// Loads the package in a child process, so that a binary that fails to load,
+// or crashes, cannot take this script with it. Null when it loads, else the
+// loader's message.
+function loadFailure() {
+  const probe = `
+    try {
+      if (require(${JSON.stringify(packageRoot)}).ping() !== 'pong') throw new Error('ping did not answer pong');
+    } catch (error) {
+      process.stderr.write(error.message);
+      process.exit(1);
+    }`;
+  const child = spawnSync(process.execPath, ['-e', probe], { encoding: 'utf8' });
+  if (child.status === 0) return null;
+  return child.stderr.trim() || `the probe ended with ${child.signal ?? `status ${child.status}`}`;
+}
+
+// The loader takes build/ before prebuilds/ and does not go on once a binary
+// there fails, so a build/ is either one that loads or none at all.
+function removeBuild() {
+  fs.rmSync(buildDir, { recursive: true, force: true });
+}
+
+// Only the binary is kept: the object files would only take room in the
+// user's node_modules, and a later compile starts afresh anyway.
+function keepOnlyTheBinary() {
+  for (const entry of fs.readdirSync(buildDir)) {
+    if (entry !== 'Release') fs.rmSync(path.join(buildDir, entry), { recursive: true, force: true });
+  }
+}
+
+function compileAddonOnly() {
+  removeBuild();
+  const compiled = cmakeJsCompile(['--CDKIRVANE_BUILD_TESTS=OFF', '--CDKIRVANE_BUILD_BENCHMARKS=OFF']);
+  const failure = compiled ? loadFailure() : 'the compile failed (output above)';
+  if (failure !== null) {
+    removeBuild();
+    console.error(
+      `kirvane-native: could not build the native add-on: ${failure}\n` +
+        'Compiling needs CMake 3.20 or later and a C++20 compiler ' +
+        `(Debian, Ubuntu: apt-get install cmake g++); then run:\n  ${buildCommand()}`,
+    );
+    process.exit(1);
+  }
+  keepOnlyTheBinary();
+  log('compiled the add-on');
+}
+
+function main() {
+  if (isSourceCheckout()) {
+    process.exit(cmakeJsCompile() ? 0 : 1);
+  }
+  if (process.env.npm_config_build_from_source === 'true') {
+    log('compiling from source, as asked');
+    compileAddonOnly();
+    return;
+  }
+  let failure = loadFailure();
+  if (failure !== null && fs.existsSync(buildDir)) {
+    log(`removing build/, whose binary does not load: ${failure.split('\n')[0]}`);
+    removeBuild();
+    failure = loadFailure();
+  }
+  if (failure === null) {
+    log(`using ${path.relative(packageRoot, require('node-gyp-build').resolve(packageRoot))}`);
+    return;
+  }
+  log(`no binary here loads, compiling the add-on from source:\n${failure}`);
+  compileAddonOnly();
+}
+
+main();

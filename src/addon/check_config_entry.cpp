@@ -1,0 +1,86 @@
+#include "addon/check_config_entry.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "addon/call_frame.h"
+#include "addon/convert.h"
+#include "addon/native_error.h"
+#include "config/check_config.h"
+#include "json/json_writer.h"
+
+namespace kirvane::addon {
+namespace {
+
+std::string_view installed_name(config::InstalledState state) {
+  switch (state) {
+    case config::InstalledState::none: return "none";
+    case config::InstalledState::same: return "same";
+    case config::InstalledState::other: return "other";
+  }
+  return "none";
+}
+
+void write_optional_text(std::string_view text, std::string& out) {
+  if (text.empty()) {
+    out += "null";
+  } else {
+    json::write_json_string(text, out);
+  }
+}
+
+std::string check_as_json(const config::ConfigCheck& check) {
+  std::string out = R"({"ok":)";
+  out += check.ok ? "true" : "false";
+  out += R"(,"reason":)";
+  write_optional_text(check.reason, out);
+  out += R"(,"unknownKeys":[)";
+  for (std::size_t i = 0; i < check.unknown_keys.size(); ++i) {
+    const config::UnknownKey& key = check.unknown_keys[i];
+    if (i > 0) out += ',';
+    out += R"({"path":)";
+    json::write_json_string(key.path, out);
+    out += R"(,"offset":)";
+    out += std::to_string(key.offset);
+    out += R"(,"suggestion":)";
+    write_optional_text(key.suggestion, out);
+    out += '}';
+  }
+  out += R"(],"warnings":[)";
+  for (std::size_t i = 0; i < check.warnings.size(); ++i) {
+    if (i > 0) out += ',';
+    json::write_json_string(check.warnings[i], out);
+  }
+  out += R"(],"installed":")";
+  out += installed_name(check.installed);
+  out += R"(","installedDiffersAt":)";
+  out += check.installed == config::InstalledState::other
+             ? std::to_string(check.installed_differs_at)
+             : std::string("null");
+  out += '}';
+  return out;
+}
+
+}  // namespace
+
+napi_value check_config(napi_env env, napi_callback_info info) {
+  auto argv = read_call<1>(env, info);
+  if (!argv.ok()) {
+    throw_native_error(env, std::move(argv.error()));
+    return nullptr;
+  }
+  auto text = convert_to_text(env, argv.value()[0]);
+  if (!text.ok()) {
+    throw_native_error(env, std::move(text.error()));
+    return nullptr;
+  }
+  auto result = text_result(env, check_as_json(config::check_config(text.value())));
+  if (!result.ok()) {
+    throw_native_error(env, std::move(result.error()));
+    return nullptr;
+  }
+  return result.value();
+}
+
+}  // namespace kirvane::addon

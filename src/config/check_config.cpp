@@ -1,0 +1,37 @@
+#include "config/check_config.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "config/active_config.h"
+#include "config/config_warnings.h"
+#include "config/configure_native.h"
+
+namespace kirvane::config {
+
+ConfigCheck check_config(std::string_view text) {
+  ConfigCheck check;
+  DocumentNotes notes;
+  ConfigResult<ActiveConfig> built = build_active_config(text, notes);
+  check.ok = built.ok();
+  if (check.ok) {
+    check.warnings = config_warnings(*built.value);
+  } else {
+    check.reason = std::move(built.error.message);
+  }
+  check.unknown_keys = std::move(notes.unknown_keys);
+
+  if (const std::optional<std::string_view> installed = installed_source_text()) {
+    if (*installed == text) {
+      check.installed = InstalledState::same;
+    } else {
+      check.installed = InstalledState::other;
+      check.installed_differs_at = static_cast<std::size_t>(
+          std::mismatch(text.begin(), text.end(), installed->begin(), installed->end()).first -
+          text.begin());
+    }
+  }
+  return check;
+}
+
+}  // namespace kirvane::config

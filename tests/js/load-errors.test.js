@@ -1,0 +1,105 @@
+'use strict';
+// What a user sees when no binary loads: what failed, where the loader
+// looked and the one command that builds a binary. Runs against copies of the
+// package's JavaScript without the binaries.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { spawnSync } = require('node:child_process');
+const { pathToFileURL } = require('node:url');
+const { packageRoot } = require('./support/child');
+
+const platform = `${process.platform}-${process.arch}`;
+const installedCommand = 'npm_config_build_from_source=true npm rebuild kirvane-native';
+
+// The package's JavaScript in a fresh folder, resolving its dependencies
+// from this clone; `prepare` adds what the case needs.
+function copyOfPackage(prepare) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kirvane-load-'));
+  const shipped = ['package.json', 'index.js', 'index.mjs', 'binary.js', 'config.js', 'scripts/source_checkout.js'];
+  for (const file of shipped) {
+    fs.mkdirSync(path.dirname(path.join(dir, file)), { recursive: true });
+    fs.copyFileSync(path.join(packageRoot, file), path.join(dir, file));
+  }
+  fs.symlinkSync(path.join(packageRoot, 'node_modules'), path.join(dir, 'node_modules'), 'dir');
+  prepare(dir);
+  return dir;
+}
+
+// The message of the error that loading the copy throws: by require, by
+// import, or through the configuration entry.
+function loadErrorOf(dir, how) {
+  const [inputType, load] = {
+    require: ['commonjs', `require(${JSON.stringify(dir)})`],
+    import: ['module', `await import(${JSON.stringify(pathToFileURL(path.join(dir, 'index.mjs')).href)})`],
+    config: ['commonjs', `require(${JSON.stringify(path.join(dir, 'config.js'))})`],
+  }[how];
+  const script = `try { ${load}; } catch (error) { process.stdout.write(error.message); process.exit(0); }
+                  process.exit(3);`;
+  const child = spawnSync(process.execPath, [`--input-type=${inputType}`, '-e', script], { encoding: 'utf8' });
+  assert.equal(child.status, 0, `loading did not throw: ${child.stderr}`);
+  return child.stdout;
+}
+
+const cases = [
+  {
+    name: 'no binary at all',
+    prepare: () => {},
+    what: `no native binary was found for ${platform}`,
+    loader: new RegExp(`^No native build was found for platform=${process.platform} arch=${process.arch} `),
+    command: installedCommand,
+  },
+  {
+    name: 'a broken build/ shadows the prebuilt binary',
+    prepare: (dir) => {
+      fs.mkdirSync(path.join(dir, 'build', 'Release'), { recursive: true });
+      fs.writeFileSync(path.join(dir, 'build', 'Release', 'kirvane_native.node'), 'not a shared object');
+      fs.mkdirSync(path.join(dir, 'prebuilds', platform), { recursive: true });
+    },
+    what: (dir) => `the native binary ${path.join(dir, 'build', 'Release', 'kirvane_native.node')} could not be loaded`,
+    loader: (dir) => new RegExp(`^${escape(path.join(dir, 'build', 'Release', 'kirvane_native.node'))}: `),
+    command: installedCommand,
+  },
+  {
+    name: 'a clone names its own build command',
+    prepare: (dir) => fs.mkdirSync(path.join(dir, 'tests', 'cpp'), { recursive: true }),
+    what: `no native binary was found for ${platform}`,
+    loader: /^No native build was found/,
+    command: 'npm run compile',
+  },
+];
+
+function escape(text) {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+}
+
+for (const c of cases) {
+  test(`load error: ${c.name}`, () => {
+    const dir = copyOfPackage(c.prepare);
+    try {
+      const at = (value) => (typeof value === 'function' ? value(dir) : value);
+      const byRequire = loadErrorOf(dir, 'require');
+      assert.equal(loadErrorOf(dir, 'import'), byRequire);
+      assert.equal(loadErrorOf(dir, 'config'), byRequire);
+      const lines = byRequire.split('\n');
+      assert.deepEqual(lines.slice(0, 6), [
+        `kirvane-native: ${at(c.what)}.`,
+        '  searched:',
+        `    ${path.join(dir, 'build', 'Release')}`,
+        `    ${path.join(dir, 'build', 'Debug')}`,
+        `    ${path.join(dir, 'prebuilds', platform)}`,
+        `    ${path.join(path.dirname(process.execPath), 'prebuilds', platform)}`,
+      ]);
+      assert.match(lines[6], /^ {2}loader: /);
+      assert.match(lines[6].slice('  loader: '.length), at(c.loader));
+      assert.deepEqual(lines.slice(7), [
+        '  to build it from source (needs CMake 3.20 or later and a C++20 compiler), run:',
+        `    ${c.command}`,
+      ]);
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+}
