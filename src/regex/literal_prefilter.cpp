@@ -154,8 +154,6 @@ std::optional<int> choose_first_byte_scan(SearchHints& hints, const std::array<b
   return total;
 }
 
-}  // namespace
-
 // At most this many literals go into one scan.
 constexpr std::size_t kMaxScanLiterals = 8;
 
@@ -166,7 +164,7 @@ LiteralScan scan_literals(std::vector<FoldedString> literals) {
   return literal_scan(std::move(out));
 }
 
-SearchHints analyze_hints(const Hir& hir, const Program& program) {
+SearchHints choose_scans(const Hir& hir, const Program& program) {
   SearchHints hints;
   hints.anchored_start = is_anchored_start(hir);
   if (hints.anchored_start) return hints;
@@ -195,6 +193,14 @@ SearchHints analyze_hints(const Hir& hir, const Program& program) {
   }
   hints.required = scan_literals(required_literals(hir));
   if (non_empty) choose_first_byte_scan(hints, bytes);
+  return hints;
+}
+
+}  // namespace
+
+SearchHints analyze_hints(const Hir& hir, const Program& program) {
+  SearchHints hints = choose_scans(hir, program);
+  hints.anchors = scan_literals(required_literals(hir)).literals;
   return hints;
 }
 

@@ -79,6 +79,10 @@ struct SearchHints {
   // The pattern is nothing but `prefixes`, in order of priority: the scan
   // alone finds its matches.
   bool literal_only = false;
+  // Every match contains one of these (all of them, unlike `required`,
+  // which only a single pattern's scan uses): what a set of patterns
+  // searches for.
+  std::vector<ScanLiteral> anchors;
 };
 
 // What the lazy DFA needs to know about a program: bytes it cannot tell
