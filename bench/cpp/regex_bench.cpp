@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "regex/pattern_set.h"
 #include "regex/regex.h"
 #include "unicode/utf8.h"
 
@@ -201,6 +202,77 @@ void BM_ReplaceAllCleanValue(benchmark::State& state) {
   }
   state.SetLabel(std::string(pattern_name(which)) + " " + std::to_string(value.size()) + "B");
 }
+
+// A secret-scanning rule set of `n` rules: most name a vendor near an
+// assignment and a token, the rest are fixed key prefixes. Names and
+// prefixes are made up from syllables.
+std::vector<std::string> secret_rules(std::size_t n) {
+  static const char* const kSyllables[] = {"zen", "kal", "vor", "qui", "mab", "tro", "lux", "fen",
+                                           "dra", "pix", "wol", "nex", "ryn", "sol", "gar", "hub"};
+  std::vector<std::string> rules;
+  for (std::size_t i = 0; rules.size() < n; ++i) {
+    std::string name = std::string(kSyllables[i % 16]) + kSyllables[(i / 16 + 3 * i) % 16] + kSyllables[(i / 4) % 16];
+    if (i % 10 == 9) {
+      std::string prefix;
+      for (char c : name.substr(0, 4)) prefix.push_back(static_cast<char>(c - 'a' + 'A'));
+      rules.push_back("\\b(?:" + prefix + "|" + prefix.substr(0, 3) + "X)[A-Z2-7]{16}\\b");
+    } else {
+      rules.push_back("(?i)[\\w.-]{0,50}?(?:" + name +
+                      ")(?:[ \\t\\w.-]{0,20})[\\s'\"]{0,3}(?:=|>|:{1,3}=|\\|\\||:|=>|\\?=|,)"
+                      "[\\x60'\"\\s=]{0,5}([a-z0-9]{32})(?:[\\x60'\"\\s;]|\\\\[nr]|$)");
+    }
+  }
+  return rules;
+}
+
+std::vector<Regex> compile_rules(const std::vector<std::string>& texts) {
+  std::vector<Regex> out;
+  for (const std::string& t : texts) out.push_back(*Regex::compile(t));
+  return out;
+}
+
+const std::vector<std::string>& config_redactions() {
+  static const std::vector<std::string> patterns = {kEmail, kConfigDigits, kConfigBearer};
+  return patterns;
+}
+
+// Every string of the log lines and clean values through a set of
+// patterns: range(0) 0 runs the bench configuration's three patterns one by
+// one, 1 asks a pattern set of those three first, 2 asks a set of 200
+// secret-scanning rules (and would run only the candidates, of which clean
+// text has none).
+void BM_PatternSetCleanText(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  const std::vector<Regex> patterns = compile_rules(mode == 2 ? secret_rules(200) : config_redactions());
+  const kirvane::regex::PatternSet set = kirvane::regex::PatternSet::build(patterns);
+  std::vector<kirvane::regex::Cache> caches;
+  for (const Regex& re : patterns) caches.push_back(re.make_cache());
+  kirvane::regex::PatternSetCache set_cache;
+  std::vector<std::uint32_t> candidates;
+  std::vector<std::string> texts = clean_values();
+  std::string out;
+  std::size_t bytes = 0;
+  for (const std::string& t : texts) bytes += t.size();
+  for (auto _ : state) {
+    for (const std::string& text : texts) {
+      candidates.clear();
+      if (mode == 0) {
+        for (std::uint32_t i = 0; i < patterns.size(); ++i) candidates.push_back(i);
+      } else {
+        set.may_match(text, set_cache, candidates);
+      }
+      for (std::uint32_t i : candidates) {
+        out.clear();
+        patterns[i].replace_all(text, "[REDACTED]", out, caches[i]);
+      }
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetLabel(mode == 0 ? "3 patterns one by one" : mode == 1 ? "set of 3" : "set of 200 rules");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_PatternSetCleanText)->DenseRange(0, 2);
 
 // (a+)+$ on a run of 'a' followed by 'b', and (x+x+)+y on a 'y' followed
 // by a run of 'x' (so the 'y' that every match needs is present):

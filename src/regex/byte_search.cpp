@@ -18,22 +18,6 @@ const unsigned char* bytes_of(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-#if !defined(__SSE2__)
-bool in_set(const ByteSetTest& test, unsigned char b) {
-  for (int i = 0; i < test.count; ++i) {
-    if ((b | test.fold[i]) == test.value[i]) return true;
-  }
-  return test.high && b >= 0x80;
-}
-
-bool in_ranges(const ByteRangeTest& test, unsigned char b) {
-  for (int i = 0; i < test.count; ++i) {
-    if (b >= test.lo[i] && b <= test.hi[i]) return true;
-  }
-  return false;
-}
-#endif
-
 bool folded_at(const ScanLiteral& literal, const unsigned char* p) {
   for (std::size_t k = 0; k < literal.bytes.size(); ++k) {
     if ((p[k] | static_cast<unsigned char>(literal.fold[k])) != static_cast<unsigned char>(literal.bytes[k])) {
@@ -44,7 +28,7 @@ bool folded_at(const ScanLiteral& literal, const unsigned char* p) {
 }
 
 // Whether one of `literals` begins at `at`.
-bool any_at(std::span<const ScanLiteral> literals, const unsigned char* p, std::size_t n, std::size_t at) {
+bool any_at(const std::vector<ScanLiteral>& literals, const unsigned char* p, std::size_t n, std::size_t at) {
   for (const ScanLiteral& l : literals) {
     if (l.bytes.size() <= n - at && folded_at(l, p + at)) return true;
   }
@@ -59,28 +43,38 @@ inline int first_bit(unsigned mask) { return __builtin_ctz(mask); }
 // returns the first candidate that `verify` accepts. The last bytes are
 // copied into a zero-padded buffer, so that short texts also take the
 // vector path and nothing is read past the haystack.
+// Runs `block` (which marks, of 16 bytes, those where a candidate may
+// begin; it reads up to `reach` bytes from there) over haystack[at..] and
+// returns the first candidate that `verify` accepts. The caller sees that
+// at least `reach` bytes are left; the last step overlaps the one before,
+// so nothing is read past the haystack.
 template <class Block, class Verify>
-std::size_t scan(const unsigned char* p, std::size_t n, std::size_t at, std::size_t reach, Block block,
+std::size_t scan_blocks(const unsigned char* p, std::size_t n, std::size_t at, std::size_t reach, Block block,
                  Verify verify) {
-  for (; at + reach <= n; at += 16) {
-    for (unsigned mask = block(p + at); mask != 0; mask &= mask - 1) {
-      std::size_t candidate = at + first_bit(mask);
+  auto first_verified = [&](unsigned mask, std::size_t base) {
+    for (; mask != 0; mask &= mask - 1) {
+      std::size_t candidate = base + first_bit(mask);
       if (verify(candidate)) return candidate;
     }
+    return kNpos;
+  };
+  // Two blocks per round: most rounds find nothing in either.
+  for (; at + 16 + reach <= n; at += 32) {
+    const unsigned low = block(p + at);
+    const unsigned high = block(p + at + 16);
+    if ((low | high) == 0) continue;
+    if (std::size_t hit = first_verified(low, at); hit != kNpos) return hit;
+    if (std::size_t hit = first_verified(high, at + 16); hit != kNpos) return hit;
+  }
+  for (; at + reach <= n; at += 16) {
+    if (std::size_t hit = first_verified(block(p + at), at); hit != kNpos) return hit;
   }
   if (at >= n) return kNpos;
-  alignas(16) unsigned char tail[64] = {};
-  const std::size_t rest = n - at;  // below reach, at most 31
-  std::memcpy(tail, p + at, rest);
-  for (std::size_t offset = 0; offset < rest; offset += 16) {
-    unsigned mask = block(tail + offset);
-    if (rest - offset < 16) mask &= (1u << (rest - offset)) - 1;
-    for (; mask != 0; mask &= mask - 1) {
-      std::size_t candidate = at + offset + first_bit(mask);
-      if (verify(candidate)) return candidate;
-    }
-  }
-  return kNpos;
+  // No candidate lies past the last full step's reach.
+  const std::size_t base = n - reach;
+  const std::size_t seen = at - base;  // positions of the last step already scanned, at most 16
+  unsigned mask = seen >= 16 ? 0 : block(p + base) & ~((1u << seen) - 1);
+  return first_verified(mask, base);
 }
 
 inline __m128i load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -99,7 +93,7 @@ std::size_t scan_set(const ByteSetTest& test, const unsigned char* p, std::size_
     for (int i = 0; i < kCount; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(x, fold[i]), value[i]));
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
   };
-  return scan(p, n, at, 16, block, [](std::size_t) { return true; });
+  return scan_blocks(p, n, at, 16, block, [](std::size_t) { return true; });
 }
 
 template <int kCount>
@@ -122,7 +116,7 @@ std::size_t scan_ranges(const ByteRangeTest& test, const unsigned char* p, std::
     }
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
   };
-  return scan(p, n, at, 16, block, [](std::size_t) { return true; });
+  return scan_blocks(p, n, at, 16, block, [](std::size_t) { return true; });
 }
 #endif
 
@@ -133,21 +127,22 @@ std::size_t find_in_set(const ByteSetTest& test, std::string_view haystack, std:
   const std::size_t n = haystack.size();
   if (at >= n) return kNpos;
 #if defined(__SSE2__)
-  switch (test.count * 2 + (test.high ? 1 : 0)) {
-    case 1: return scan_set<0, true>(test, p, n, at);
-    case 2: return scan_set<1, false>(test, p, n, at);
-    case 3: return scan_set<1, true>(test, p, n, at);
-    case 4: return scan_set<2, false>(test, p, n, at);
-    case 5: return scan_set<2, true>(test, p, n, at);
-    case 6: return scan_set<3, false>(test, p, n, at);
+  if (n - at >= 16) {
+    switch (test.count * 2 + (test.high ? 1 : 0)) {
+      case 1: return scan_set<0, true>(test, p, n, at);
+      case 2: return scan_set<1, false>(test, p, n, at);
+      case 3: return scan_set<1, true>(test, p, n, at);
+      case 4: return scan_set<2, false>(test, p, n, at);
+      case 5: return scan_set<2, true>(test, p, n, at);
+      case 6: return scan_set<3, false>(test, p, n, at);
     default: return scan_set<3, true>(test, p, n, at);
+    }
   }
-#else
+#endif
   for (; at < n; ++at) {
-    if (in_set(test, p[at])) return at;
+    if (test.accepts[p[at]]) return at;
   }
   return kNpos;
-#endif
 }
 
 std::size_t find_in_ranges(const ByteRangeTest& test, std::string_view haystack, std::size_t at) {
@@ -155,17 +150,34 @@ std::size_t find_in_ranges(const ByteRangeTest& test, std::string_view haystack,
   const std::size_t n = haystack.size();
   if (at >= n) return kNpos;
 #if defined(__SSE2__)
-  switch (test.count) {
-    case 1: return scan_ranges<1>(test, p, n, at);
-    case 2: return scan_ranges<2>(test, p, n, at);
-    default: return scan_ranges<3>(test, p, n, at);
+  if (n - at >= 16) {
+    switch (test.count) {
+      case 1: return scan_ranges<1>(test, p, n, at);
+      case 2: return scan_ranges<2>(test, p, n, at);
+      default: return scan_ranges<3>(test, p, n, at);
+    }
   }
-#else
+#endif
   for (; at < n; ++at) {
-    if (in_ranges(test, p[at])) return at;
+    if (test.accepts[p[at]]) return at;
   }
   return kNpos;
-#endif
+}
+
+void fill_table(ByteSetTest& test) {
+  for (unsigned b = 0; b < 256; ++b) {
+    bool in = test.high && b >= 0x80;
+    for (int i = 0; i < test.count; ++i) in = in || (b | test.fold[i]) == test.value[i];
+    test.accepts[b] = in;
+  }
+}
+
+void fill_table(ByteRangeTest& test) {
+  for (unsigned b = 0; b < 256; ++b) {
+    bool in = false;
+    for (int i = 0; i < test.count; ++i) in = in || (b >= test.lo[i] && b <= test.hi[i]);
+    test.accepts[b] = in;
+  }
 }
 
 bool literal_at(const ScanLiteral& literal, std::string_view haystack, std::size_t at) {
@@ -198,19 +210,45 @@ ScanLiteral scan_literal(std::string bytes, std::string fold) {
   return l;
 }
 
-std::size_t find_literals(std::span<const ScanLiteral> literals, std::string_view haystack, std::size_t at) {
+LiteralScan literal_scan(std::vector<ScanLiteral> literals) {
+  LiteralScan scan;
+  for (const ScanLiteral& l : literals) {
+    const auto b = static_cast<unsigned char>(l.bytes[0]);
+    scan.first_bytes[b] = true;
+    if (l.fold[0]) scan.first_bytes[b & ~0x20] = true;
+    scan.reach = std::max(scan.reach, std::max(l.first, l.second) + 16);
+  }
+  scan.literals = std::move(literals);
+  return scan;
+}
+
+std::size_t find_literals(const LiteralScan& scan, std::string_view haystack, std::size_t at) {
   const unsigned char* p = bytes_of(haystack);
   const std::size_t n = haystack.size();
+  const std::vector<ScanLiteral>& literals = scan.literals;
   if (at >= n) return kNpos;
-#if defined(__SSE2__)
   auto verify = [&](std::size_t candidate) { return any_at(literals, p, n, candidate); };
+  if (literals.size() == 1 && literals[0].bytes.size() == 1 && literals[0].fold[0] == 0) {
+    const void* hit = std::memchr(p + at, literals[0].bytes[0], n - at);
+    return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p) : kNpos;
+  }
+#if defined(__SSE2__)
   constexpr std::size_t kMaxVector = 8;
-  // Short texts with few literals: a test of each literal's rarest byte
-  // beats setting up the vectors.
-  const bool short_text = n - at < 16 && literals.size() <= 2;
-  if (literals.size() <= kMaxVector && !short_text) {
-    std::size_t reach = 16;
-    for (const ScanLiteral& l : literals) reach = std::max(reach, std::max(l.first, l.second) + 16);
+  if (n - at >= scan.reach && literals.size() == 1) {
+    // One literal: its tests stay in registers.
+    const ScanLiteral& l = literals[0];
+    const auto* splat = reinterpret_cast<const __m128i*>(l.splats.data());
+    const __m128i v1 = _mm_load_si128(splat), f1 = _mm_load_si128(splat + 1);
+    const __m128i v2 = _mm_load_si128(splat + 2), f2 = _mm_load_si128(splat + 3);
+    auto block = [&](const unsigned char* q) {
+      const __m128i a = _mm_cmpeq_epi8(_mm_or_si128(load(q + l.first), f1), v1);
+      const __m128i b = _mm_cmpeq_epi8(_mm_or_si128(load(q + l.second), f2), v2);
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(a, b)));
+    };
+    return scan_blocks(p, n, at, scan.reach, block, [&](std::size_t c) { return literal_at(l, haystack, c); });
+  }
+  if (n - at >= scan.reach && literals.size() <= kMaxVector) {
+    // Per literal, its two rarest bytes tested at once for 16 starts.
     auto block = [&](const unsigned char* q) {
       __m128i hit = _mm_setzero_si128();
       for (const ScanLiteral& l : literals) {
@@ -222,17 +260,11 @@ std::size_t find_literals(std::span<const ScanLiteral> literals, std::string_vie
       }
       return static_cast<unsigned>(_mm_movemask_epi8(hit));
     };
-    return scan(p, n, at, reach, block, verify);
+    return scan_blocks(p, n, at, scan.reach, block, verify);
   }
 #endif
   for (; at < n; ++at) {
-    for (const ScanLiteral& l : literals) {
-      if (l.first < n - at && (p[at + l.first] | static_cast<unsigned char>(l.fold[l.first])) ==
-                                  static_cast<unsigned char>(l.bytes[l.first]) &&
-          l.bytes.size() <= n - at && folded_at(l, p + at)) {
-        return at;
-      }
-    }
+    if (scan.first_bytes[p[at]] && verify(at)) return at;
   }
   return kNpos;
 }

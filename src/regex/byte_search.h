@@ -6,9 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kirvane::regex {
 
@@ -20,6 +20,7 @@ struct ByteSetTest {
   std::array<std::uint8_t, 3> fold{};
   int count = 0;
   bool high = false;
+  std::array<bool, 256> accepts{};  // the same test by table, for short texts
 };
 
 // A test of up to three byte ranges.
@@ -27,7 +28,12 @@ struct ByteRangeTest {
   std::array<std::uint8_t, 3> lo{};
   std::array<std::uint8_t, 3> hi{};
   int count = 0;
+  std::array<bool, 256> accepts{};
 };
+
+// Fills `accepts` from the comparisons.
+void fill_table(ByteSetTest& test);
+void fill_table(ByteRangeTest& test);
 
 // A literal whose bytes match up to ASCII case where `fold` has 0x20;
 // `first` and `second` are the offsets of its two rarest bytes, tested
@@ -50,7 +56,17 @@ std::size_t find_in_ranges(const ByteRangeTest& test, std::string_view haystack,
 // Whether `literal` begins at haystack[at].
 bool literal_at(const ScanLiteral& literal, std::string_view haystack, std::size_t at);
 
-// The smallest offset at or after `at` where one of `literals` begins.
-std::size_t find_literals(std::span<const ScanLiteral> literals, std::string_view haystack, std::size_t at);
+// A few literals scanned for together.
+struct LiteralScan {
+  std::vector<ScanLiteral> literals;
+  std::array<bool, 256> first_bytes{};  // the bytes a literal begins with, for short texts
+  std::size_t reach = 16;               // bytes one vector step reads
+  bool empty() const { return literals.empty(); }
+};
+
+LiteralScan literal_scan(std::vector<ScanLiteral> literals);
+
+// The smallest offset at or after `at` where one of the literals begins.
+std::size_t find_literals(const LiteralScan& scan, std::string_view haystack, std::size_t at);
 
 }  // namespace kirvane::regex

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "regex/literal_sets.h"
@@ -84,52 +85,54 @@ bool first_bytes(const Program& program, std::array<bool, 256>& out) {
 
 // A first-byte set the DFA would walk faster than a scan finds it.
 constexpr int kMaxScanFrequency = 200;
+// A first-byte set this rare beats a scan for several literals.
+constexpr int kRareFrequency = 20;
 
-void choose_first_byte_scan(SearchHints& hints, const std::array<bool, 256>& bytes) {
+// Chooses a scan for the first bytes; returns their estimated frequency,
+// or nothing when no scan pays.
+std::optional<int> choose_first_byte_scan(SearchHints& hints, const std::array<bool, 256>& bytes) {
   int total = 0;
-  bool high = false;
+  int high_bytes = 0;
   for (int b = 0; b < 256; ++b) {
     if (!bytes[b]) continue;
-    if (b >= 0x80) {
-      high = true;
-    } else {
-      total += byte_frequency(static_cast<unsigned char>(b));
-    }
+    if (b >= 0x80) ++high_bytes;
+    total += byte_frequency(static_cast<unsigned char>(b));
   }
-  if (total > kMaxScanFrequency) return;
-  // Up to three comparisons, a letter in both cases taking one.
-  ByteSetTest set;
-  set.high = high;
-  bool fits = true;
-  for (int b = 0; b < 0x80 && fits; ++b) {
-    if (!bytes[b]) continue;
-    const bool upper = b >= 'A' && b <= 'Z';
-    const bool lower = b >= 'a' && b <= 'z';
-    if (lower && bytes[b - 0x20]) continue;  // taken with its upper case
-    if (set.count == 3) {
-      fits = false;
-      break;
+  if (total > kMaxScanFrequency) return std::nullopt;
+  // Up to three comparisons, a letter in both cases taking one; lead bytes
+  // of longer characters compared one by one when there is room, else all
+  // bytes from 0x80 taken.
+  auto small_set = [&](bool with_high) -> std::optional<ByteSetTest> {
+    ByteSetTest set;
+    set.high = with_high;
+    for (int b = 0; b < 256; ++b) {
+      if (!bytes[b] || (with_high && b >= 0x80)) continue;
+      const bool upper = b >= 'A' && b <= 'Z';
+      const bool lower = b >= 'a' && b <= 'z';
+      if (lower && bytes[b - 0x20]) continue;  // taken with its upper case
+      if (set.count == 3) return std::nullopt;
+      const bool both = upper && bytes[b + 0x20];
+      set.value[set.count] = static_cast<std::uint8_t>(both ? b + 0x20 : b);
+      set.fold[set.count] = both ? 0x20 : 0;
+      ++set.count;
     }
-    if (upper && bytes[b + 0x20]) {
-      set.value[set.count] = static_cast<std::uint8_t>(b + 0x20);
-      set.fold[set.count] = 0x20;
-    } else {
-      set.value[set.count] = static_cast<std::uint8_t>(b);
-      set.fold[set.count] = 0;
-    }
-    ++set.count;
-  }
-  if (fits) {
-    if (set.count == 1 && !set.high && set.fold[0] == 0) {
+    return set;
+  };
+  std::optional<ByteSetTest> set = small_set(false);
+  if (!set && high_bytes > 0) set = small_set(true);
+  if (set) {
+    if (set->count == 1 && !set->high && set->fold[0] == 0) {
       hints.skip = SkipKind::byte;
-      hints.first_byte = set.value[0];
+      hints.first_byte = set->value[0];
     } else {
-      hints.first_set = set;
+      hints.first_set = *set;
+      fill_table(hints.first_set);
       hints.skip = SkipKind::set;
     }
-    return;
+    return total;
   }
-  // Ranges, any lead byte of a longer character standing for all of them.
+  const bool high = high_bytes > 0;
+// Ranges, any lead byte of a longer character standing for all of them.
   ByteRangeTest ranges;
   for (int b = 0; b < 256;) {
     const bool in = b >= 0x80 ? high : bytes[b];
@@ -139,29 +142,29 @@ void choose_first_byte_scan(SearchHints& hints, const std::array<bool, 256>& byt
     }
     int end = b;
     while (end + 1 < 256 && (end + 1 >= 0x80 ? high : bytes[end + 1])) ++end;
-    if (ranges.count == 3) return;
+    if (ranges.count == 3) return std::nullopt;
     ranges.lo[ranges.count] = static_cast<std::uint8_t>(b);
     ranges.hi[ranges.count] = static_cast<std::uint8_t>(end);
     ++ranges.count;
     b = end + 1;
   }
   hints.first_ranges = ranges;
+  fill_table(hints.first_ranges);
   hints.skip = SkipKind::ranges;
+  return total;
 }
-
-}  // namespace
 
 // At most this many literals go into one scan.
 constexpr std::size_t kMaxScanLiterals = 8;
 
-std::vector<ScanLiteral> scan_literals(std::vector<FoldedString> literals) {
+LiteralScan scan_literals(std::vector<FoldedString> literals) {
   std::vector<ScanLiteral> out;
-  if (literals.size() > kMaxScanLiterals) return out;
+  if (literals.size() > kMaxScanLiterals) return {};
   for (FoldedString& l : literals) out.push_back(scan_literal(std::move(l.bytes), std::move(l.fold)));
-  return out;
+  return literal_scan(std::move(out));
 }
 
-SearchHints analyze_hints(const Hir& hir, const Program& program) {
+SearchHints choose_scans(const Hir& hir, const Program& program) {
   SearchHints hints;
   hints.anchored_start = is_anchored_start(hir);
   if (hints.anchored_start) return hints;
@@ -171,14 +174,33 @@ SearchHints analyze_hints(const Hir& hir, const Program& program) {
     return l.bytes.size() >= 2;
   });
   if (long_prefixes) hints.prefixes = scan_literals(std::move(prefixes));
+  std::array<bool, 256> bytes{};
+  const bool non_empty = first_bytes(program, bytes);
   if (!hints.prefixes.empty()) {
-    hints.skip = SkipKind::prefix;
     hints.literal_only = whole;
+    // One literal scans as fast as a byte set; against several, a rare
+    // enough byte set wins.
+    if (hints.prefixes.literals.size() > 1 && non_empty && !whole) {
+      SearchHints by_bytes = hints;
+      std::optional<int> frequency = choose_first_byte_scan(by_bytes, bytes);
+      if (frequency && *frequency <= kRareFrequency && by_bytes.skip != SkipKind::ranges) {
+        by_bytes.prefixes = {};
+        return by_bytes;
+      }
+    }
+    hints.skip = SkipKind::prefix;
     return hints;
   }
   hints.required = scan_literals(required_literals(hir));
-  std::array<bool, 256> bytes{};
-  if (first_bytes(program, bytes)) choose_first_byte_scan(hints, bytes);
+  if (non_empty) choose_first_byte_scan(hints, bytes);
+  return hints;
+}
+
+}  // namespace
+
+SearchHints analyze_hints(const Hir& hir, const Program& program) {
+  SearchHints hints = choose_scans(hir, program);
+  hints.anchors = scan_literals(required_literals(hir)).literals;
   return hints;
 }
 

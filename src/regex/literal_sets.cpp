@@ -88,9 +88,10 @@ Seq class_literals(const CodePointSet& set) {
 
 Seq prefixes(const Hir& hir, const HirNode& node, int depth);
 
-Seq concat_prefixes(const Hir& hir, const HirNode& node, int depth) {
+// The texts parts begin..end of a concatenation begin with.
+Seq concat_prefixes(const Hir& hir, const HirNode& node, std::uint32_t begin, int depth) {
   Seq cur = empty_text();
-  for (std::uint32_t i = 0; i < node.child_count && cur.exact; ++i) {
+  for (std::uint32_t i = begin; i < node.child_count && cur.exact; ++i) {
     Seq part = prefixes(hir, hir.nodes[hir.child(node, i)], depth + 1);
     if (!part.known || cur.literals.size() * part.literals.size() > kMaxLiterals) {
       cur.exact = false;
@@ -143,7 +144,7 @@ Seq prefixes(const Hir& hir, const HirNode& node, int depth) {
       return seq;
     }
     case HirKind::concat:
-      return concat_prefixes(hir, node, depth);
+      return concat_prefixes(hir, node, 0, depth);
     case HirKind::alternation: {
       Seq all{true, true, {}};
       for (std::uint32_t i = 0; i < node.child_count; ++i) {
@@ -227,11 +228,12 @@ std::vector<FoldedString> required_literals(const Hir& hir) {
   while (node->kind == HirKind::capture || (node->kind == HirKind::repetition && node->min >= 1)) {
     node = &hir.nodes[hir.child(*node, 0)];
   }
-  std::vector<FoldedString> best = usable(prefixes(hir, *node, 0));
-  if (node->kind != HirKind::concat) return best;
+  if (node->kind != HirKind::concat) return usable(prefixes(hir, *node, 0));
+  // Whatever the parts from i on begin with, every match contains.
+  std::vector<FoldedString> best;
   for (std::uint32_t i = 0; i < node->child_count; ++i) {
-    std::vector<FoldedString> part = usable(prefixes(hir, hir.nodes[hir.child(*node, i)], 1));
-    if (!part.empty() && (best.empty() || weakness(part) < weakness(best))) best = std::move(part);
+    std::vector<FoldedString> run = usable(concat_prefixes(hir, *node, i, 1));
+    if (!run.empty() && (best.empty() || weakness(run) < weakness(best))) best = std::move(run);
   }
   return best;
 }

@@ -70,15 +70,19 @@ struct SearchHints {
   bool anchored_start = false;
   // Every match contains one of these, when the skip does not already
   // look for them.
-  std::vector<ScanLiteral> required;
+  LiteralScan required;
   SkipKind skip = SkipKind::none;
   unsigned char first_byte = 0;        // SkipKind::byte
   ByteSetTest first_set;               // SkipKind::set
   ByteRangeTest first_ranges;          // SkipKind::ranges
-  std::vector<ScanLiteral> prefixes;   // SkipKind::prefix: every match begins with one
+  LiteralScan prefixes;                // SkipKind::prefix: every match begins with one
   // The pattern is nothing but `prefixes`, in order of priority: the scan
   // alone finds its matches.
   bool literal_only = false;
+  // Every match contains one of these (all of them, unlike `required`,
+  // which only a single pattern's scan uses): what a set of patterns
+  // searches for.
+  std::vector<ScanLiteral> anchors;
 };
 
 // What the lazy DFA needs to know about a program: bytes it cannot tell

@@ -7,6 +7,7 @@
 #include "regex/backtracker.h"
 #include "regex/compiler.h"
 #include "regex/lazy_dfa.h"
+#include "regex/literal_prefilter.h"
 #include "regex/parser.h"
 #include "regex/pike_vm.h"
 #include "regex/program.h"
@@ -20,7 +21,7 @@ namespace {
 // False when the literal that every match contains is absent from
 // haystack[from..]: then nothing can match there.
 bool may_contain_match(const Program& program, std::string_view haystack, std::size_t from) {
-  const std::vector<ScanLiteral>& required = program.hints.required;
+  const LiteralScan& required = program.hints.required;
   if (required.empty()) return true;
   return find_literals(required, haystack, from) != std::string_view::npos;
 }
@@ -28,11 +29,11 @@ bool may_contain_match(const Program& program, std::string_view haystack, std::s
 // For a pattern that is nothing but literals: the leftmost position where
 // one begins, and there the first of them in priority order.
 std::optional<Match> find_literal(const Program& program, std::string_view haystack, std::size_t from) {
-  const std::vector<ScanLiteral>& literals = program.hints.prefixes;
+  const LiteralScan& literals = program.hints.prefixes;
   for (std::size_t at = find_literals(literals, haystack, from); at != std::string_view::npos;
        at = find_literals(literals, haystack, at + 1)) {
     if (!unicode::utf8::is_boundary(haystack, at)) continue;
-    for (const ScanLiteral& l : literals) {
+    for (const ScanLiteral& l : literals.literals) {
       if (literal_at(l, haystack, at)) return Match{at, at + l.bytes.size()};
     }
   }
@@ -44,6 +45,11 @@ std::optional<Match> find_literal(const Program& program, std::string_view hayst
 bool has_match_from(const Program& program, SearchCache& cache, std::string_view haystack,
                     std::size_t from) {
   if (program.hints.literal_only) return find_literal(program, haystack, from).has_value();
+  // Where the scan finds no candidate the DFA need not start at all.
+  if (program.hints.skip != SkipKind::none) {
+    from = next_candidate(program.hints, haystack, from);
+    if (from == std::string_view::npos) return false;
+  }
   if (std::optional<bool> answer = dfa_has_match(program, cache.forward, haystack, from)) return *answer;
   return pike_vm_search(program, haystack, from, true).has_value();
 }
@@ -63,6 +69,10 @@ std::optional<Match> find_without_dfa(const Program& program, std::string_view h
 std::optional<Match> find_from(const Program& program, SearchCache& cache, std::string_view haystack,
                                std::size_t from) {
   if (program.hints.literal_only) return find_literal(program, haystack, from);
+  if (program.hints.skip != SkipKind::none) {
+    from = next_candidate(program.hints, haystack, from);
+    if (from == std::string_view::npos) return std::nullopt;
+  }
   DfaAnswer end = dfa_match_end(program, cache.forward, haystack, from);
   if (end.kind == DfaAnswer::none) return std::nullopt;
   if (end.kind == DfaAnswer::found) {
@@ -105,12 +115,18 @@ Cache::~Cache() = default;
 Cache::Cache(Cache&&) noexcept = default;
 Cache& Cache::operator=(Cache&&) noexcept = default;
 
+// The first search with a cache, or one with another pattern, starts it
+// afresh; kept out of line so that the check before it stays small.
+[[gnu::noinline]] static SearchCache& fresh_cache(std::unique_ptr<SearchCache>& state, std::uint64_t program_id) {
+  state = std::make_unique<SearchCache>();
+  state->program_id = program_id;
+  return *state;
+}
+
 SearchCache& Regex::bind(Cache& cache) const {
-  if (!cache.state_ || cache.state_->program_id != program_->id) {
-    cache.state_ = std::make_unique<SearchCache>();
-    cache.state_->program_id = program_->id;
-  }
-  return *cache.state_;
+  SearchCache* state = cache.state_.get();
+  if (state != nullptr && state->program_id == program_->id) [[likely]] return *state;
+  return fresh_cache(cache.state_, program_->id);
 }
 
 Cache Regex::make_cache() const {

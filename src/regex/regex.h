@@ -85,6 +85,7 @@ class Regex {
                                                                 std::size_t from) const;
 
  private:
+  friend class PatternSet;
   explicit Regex(std::shared_ptr<const Program> program);
   SearchCache& bind(Cache& cache) const;
   Cache& thread_cache() const;

@@ -35,7 +35,7 @@ Program build(const std::string& pattern) {
 Program without_scans(const Program& program) {
   Program plain = program;
   plain.hints.skip = SkipKind::none;
-  plain.hints.required.clear();
+  plain.hints.required = {};
   plain.dfa = DfaPlan{};
   plan_dfa(plain);
   return plain;
@@ -55,7 +55,7 @@ TEST_P(ScanTable, SkipsNoMatch) {
   const Program plain = without_scans(program);
   static const char* const kPieces[] = {"bearer ", "BeArEr", "beare", "x", " ", "4", "1234567812345678",
                                         "@", "a.b@c.de", "card", "CaRd", "ſecret", "SECRET", "é", "pass",
-                                        "tok", "token", "\x1b[1m", "\xc2\x9b", "ab", "phone", "\n"};
+                                        "tok", "token", "#x", "~y", "\x1b[1m", "\xc2\x9b", "ab", "phone", "\n"};
   std::mt19937 rng(7);
   DfaCache forward;
   DfaCache reverse;
@@ -93,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"phone|tok", SkipKind::prefix},
                       ScanCase{"\\b\\d{16}\\b", SkipKind::ranges},
                       ScanCase{"[\\x1b\\x9b]\\[[()#;?]*(?:[0-9]{1,4}(?:;[0-9]{0,4})*)?[0-9A-ORZcf-nqry=><]",
-                               SkipKind::prefix},
+                               SkipKind::set},
                       ScanCase{"[\\x1b\\x9b][a-z]", SkipKind::set},
+                      ScanCase{"[#~]x+|~y", SkipKind::set},
                       ScanCase{"@[a-z]+", SkipKind::byte},
                       ScanCase{"[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}", SkipKind::none},
                       ScanCase{"(?i)[\\w.-]{0,5}?(?:token)[ \\t]{0,2}[=:]", SkipKind::none},

@@ -1,0 +1,76 @@
+// Many patterns for the price of one: over a list of compiled patterns,
+// one pass over a text tells which of them may match somewhere in it.
+// Every pattern whose matches all contain one of a few literals (at least
+// two bytes long) is found through those literals: windows of them (4
+// bytes, hashed, or 2 bytes), letters in either case, go into bit tables
+// that the pass tests, and a hit is checked against the literal itself.
+// A literal of m bytes holds a window at every position from its start to
+// m - width bytes on, so its windows at the first k offsets let the pass
+// test only every k-th position of the text: long literals cost a quarter
+// of a test per byte. Patterns without such literals are
+// always reported. Built once per configuration; immutable, shared by
+// threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "regex/byte_search.h"
+#include "regex/regex.h"
+
+namespace kirvane::regex {
+
+// Scratch for PatternSet::may_match, one per thread.
+class PatternSetCache {
+ public:
+  PatternSetCache() noexcept = default;
+
+ private:
+  friend class PatternSet;
+  std::vector<std::uint32_t> found_;
+};
+
+class PatternSet {
+ public:
+  PatternSet() = default;
+  static PatternSet build(std::span<const Regex> patterns);
+
+  // Appends to `out`, ascending, the index of every pattern that may match
+  // `haystack`: never misses one that matches, and always reports those
+  // that can match the empty text.
+  void may_match(std::string_view haystack, PatternSetCache& cache, std::vector<std::uint32_t>& out) const;
+
+  std::size_t size() const { return size_; }
+
+ private:
+  // A literal of one pattern, found through the window at `offset`.
+  struct Anchor {
+    std::uint32_t key;
+    std::uint32_t pattern;
+    std::uint32_t offset;
+    ScanLiteral literal;
+  };
+
+  // Windows of one width tested at every `stride`-th position: their bit
+  // table and their anchors by key.
+  struct Windows {
+    std::size_t width;
+    std::size_t stride;
+    std::vector<std::uint64_t> bits;  // 2^16 bits, or empty when no anchor uses them
+    std::vector<Anchor> anchors;      // sorted by key
+  };
+
+  template <std::size_t kWidth>
+  void scan(const Windows& windows, std::string_view haystack, std::vector<std::uint32_t>& found) const;
+
+  std::size_t size_ = 0;
+  std::vector<std::uint32_t> always_;  // ascending
+  Windows long_{4, 4, {}, {}};    // literals of 7 bytes or more
+  Windows medium_{2, 3, {}, {}};  // 4 to 6 bytes
+  Windows short_{2, 1, {}, {}};   // 2 or 3 bytes
+};
+
+}  // namespace kirvane::regex
