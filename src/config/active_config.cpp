@@ -20,8 +20,8 @@ ActiveConfig make_builtin_config() {
 }
 
 ConfigView view_of(const ActiveConfig& config) {
-  return ConfigView{&config, &config.sensitiveKeys,
-                    config.compiledRedactPatterns, config.compiledRules};
+  return ConfigView{&config, &config.sensitiveKeys, config.compiledRedactPatterns, config.compiledRules,
+                    &config.redactPatternSet};
 }
 
 ConfigView read_active_config() {
@@ -34,7 +34,7 @@ ConfigView read_active_config() {
 ConfigView raw_view_of(const ConfigView& view) {
   const SensitiveKeySet& empty =
       empty_key_set_cell.get_or_fill([] { return SensitiveKeySet{}; });
-  return ConfigView{view.config, &empty, {}, {}};
+  return ConfigView{view.config, &empty, {}, {}, nullptr};
 }
 
 bool install_config(ActiveConfig config) {

@@ -11,6 +11,7 @@
 
 #include "config/compiled_mask_rule.h"
 #include "config/config_records.h"
+#include "regex/pattern_set.h"
 #include "regex/regex.h"
 
 namespace kirvane::config {
@@ -24,6 +25,7 @@ using SensitiveKeySet = std::unordered_set<std::string>;
 // compiled from it. Immutable once published and never freed.
 struct ActiveConfig : FastSerializeConfig {
   std::vector<regex::Regex> compiledRedactPatterns;  // one per redactPatterns entry
+  regex::PatternSet redactPatternSet;                // over compiledRedactPatterns
   std::vector<CompiledMaskRule> compiledRules;       // one per maskingRules entry
   std::string sourceText;                            // the text that produced it
   SensitiveKeySet sensitiveKeys;                     // sensitiveFields, lower-cased
@@ -43,6 +45,8 @@ struct ConfigView {
   const SensitiveKeySet* sensitiveKeys;
   std::span<const regex::Regex> redactPatterns;
   std::span<const CompiledMaskRule> rules;
+  // Tells which of redactPatterns may match a text; null when there are none.
+  const regex::PatternSet* redactPatternSet = nullptr;
 };
 
 // The full view of `config`.

@@ -38,6 +38,32 @@ std::uint64_t hash_key(std::string_view key) noexcept {
   return h ^ (h >> 32);
 }
 
+// Whether two texts of the same short length hold the same bytes, compared
+// in words without a call.
+bool same_bytes(const char* a, const char* b, std::size_t n) noexcept {
+  auto load64 = [](const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  auto load32 = [](const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  };
+  if (n >= 8) {
+    for (std::size_t at = 0; at + 8 < n; at += 8) {
+      if (load64(a + at) != load64(b + at)) return false;
+    }
+    return load64(a + n - 8) == load64(b + n - 8);
+  }
+  if (n >= 4) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void KeyVerdictCache::reset(const config::ConfigView& view) {
@@ -63,7 +89,7 @@ KeyVerdict KeyVerdictCache::classify(const config::ConfigView& view, std::string
     const Slot& slot = slots_[index];
     if (!slot.used) break;
     if (slot.hash == hash && slot.length == key.size() &&
-        std::memcmp(keys_.data() + slot.offset, key.data(), key.size()) == 0) {
+        same_bytes(keys_.data() + slot.offset, key.data(), key.size())) {
       if (slot.kind == KeyVerdictKind::MaskRule) return {slot.kind, &view.rules[slot.rule]};
       return {slot.kind, nullptr};
     }

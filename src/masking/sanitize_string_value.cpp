@@ -6,6 +6,50 @@
 
 namespace kirvane::masking {
 
+namespace {
+
+// Beyond this many patterns one pass of the pattern set over the text costs
+// less than each pattern's own scan.
+constexpr std::size_t kPatternsForSet = 4;
+
+// The patterns applied one after the other in configured order, each to the
+// previous one's output, "[REDACTED]" texts included. The latest result
+// lives in `redacted`; `spare` takes the next one.
+std::string_view redact(const config::ConfigView& view, std::string_view text, StringScratch& scratch) {
+  const std::size_t count = view.redactPatterns.size();
+  if (scratch.redaction.size() < count) scratch.redaction.resize(count);
+  auto apply = [&](std::size_t i) {
+    scratch.spare.clear();
+    if (!view.redactPatterns[i].replace_all(text, kRedacted, scratch.spare, scratch.redaction[i])) return false;
+    scratch.redacted.swap(scratch.spare);
+    text = scratch.redacted;
+    return true;
+  };
+  if (count < kPatternsForSet || view.redactPatternSet == nullptr) {
+    for (std::size_t i = 0; i < count; ++i) apply(i);
+    return text;
+  }
+  // Only the patterns that may match run. Once one has changed the text,
+  // the ones after it are judged again on what it wrote.
+  std::size_t from = 0;
+  for (bool changed = true; changed;) {
+    changed = false;
+    scratch.candidates.clear();
+    view.redactPatternSet->may_match(text, scratch.pattern_set, scratch.candidates);
+    for (const std::uint32_t i : scratch.candidates) {
+      if (i < from) continue;
+      if (apply(i)) {
+        from = i + 1;
+        changed = true;
+        break;
+      }
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 CleanedText clean_string_value(const config::ConfigView& view, std::string_view value,
                                StringScratch& scratch) {
   std::string_view text = value;
@@ -15,20 +59,7 @@ CleanedText clean_string_value(const config::ConfigView& view, std::string_view 
   // whole value, so no part of a secret that straddles the cut point shows.
   const std::uint64_t limit = view.config->maxStringLength;
   const bool over_limit = text.size() > limit;
-  if (view.config->sanitize) {
-    // Each pattern reads the previous one's output, "[REDACTED]" texts
-    // included: the latest result lives in `redacted`, `spare` takes the
-    // next one.
-    const std::size_t count = view.redactPatterns.size();
-    if (scratch.redaction.size() < count) scratch.redaction.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      scratch.spare.clear();
-      if (view.redactPatterns[i].replace_all(text, kRedacted, scratch.spare, scratch.redaction[i])) {
-        scratch.redacted.swap(scratch.spare);
-        text = scratch.redacted;
-      }
-    }
-  }
+  if (view.config->sanitize && !view.redactPatterns.empty()) text = redact(view, text, scratch);
   if (!over_limit || text.size() <= limit) return CleanedText{text, false};
   return CleanedText{text.substr(0, kept_prefix_length(text, limit)), true};
 }

@@ -3,6 +3,7 @@
 // value, and a value that was longer than maxStringLength cut afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ struct StringScratch {
   // configuration, and of the escape-sequence pattern.
   std::vector<regex::Cache> redaction;
   regex::Cache escapes;
+  // Which redaction patterns may match the text at hand.
+  regex::PatternSetCache pattern_set;
+  std::vector<std::uint32_t> candidates;
 };
 
 // A cleaned value: `text`, followed by "..." when `cut` is set. `text` is

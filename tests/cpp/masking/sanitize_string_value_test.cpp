@@ -22,6 +22,30 @@ struct SanitizeCase {
 
 const std::string ESC = "\x1b";
 
+// The same document with patterns that match nothing put before its own,
+// enough that redaction goes through the pattern set: the result must not
+// change.
+std::string with_idle_patterns(const std::string& document) {
+  const std::string list = "\"redactPatterns\":[";
+  const std::size_t at = document.find(list);
+  if (at == std::string::npos) return "";
+  std::string padded = document;
+  padded.insert(at + list.size(), R"("qqzz0","qqzz1","(?i)qqzz2","qqzz3",)");
+  return padded;
+}
+
+void expect_cases(const std::vector<SanitizeCase>& cases) {
+  for (const SanitizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto built = build(c.document);
+    EXPECT_EQ(sanitize_string_value(built.view(), c.value), c.expected);
+    const std::string padded = with_idle_patterns(c.document);
+    if (padded.empty()) continue;
+    const auto through_set = build(padded);
+    EXPECT_EQ(sanitize_string_value(through_set.view(), c.value), c.expected) << padded;
+  }
+}
+
 TEST(SanitizeStringValue, StripsRedactsAndCutsInThatOrder) {
   const std::string colours = ESC + "[31m" + ESC + "[1;31;40m" + ESC + "[0m";  // 17 bytes
   const std::vector<SanitizeCase> cases = {
@@ -62,11 +86,7 @@ TEST(SanitizeStringValue, StripsRedactsAndCutsInThatOrder) {
       {"group references in the replacement are not expanded",
        R"j({"redactPatterns":["(a)"]})j", "xa", "x[REDACTED]"},
   };
-  for (const SanitizeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto built = build(c.document);
-    EXPECT_EQ(sanitize_string_value(built.view(), c.value), c.expected);
-  }
+  expect_cases(cases);
 }
 
 // Redaction reads the whole value; only a value that was over the limit is
@@ -84,11 +104,7 @@ TEST(SanitizeStringValue, RedactionThenTheCutOfOverLongValues) {
       {"a value within the limit grows past it", dots, "a...b", "a[REDACTED]b"},
       {"exactly at the limit", dots, "abcdefghij", "abcdef[REDACTED]"},
   };
-  for (const SanitizeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto built = build(c.document);
-    EXPECT_EQ(sanitize_string_value(built.view(), c.value), c.expected);
-  }
+  expect_cases(cases);
 }
 
 TEST(SanitizeStringValue, TheBuiltInRecordCutsEveryNonEmptyValueToTheEllipsis) {
