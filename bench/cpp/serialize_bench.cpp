@@ -15,6 +15,8 @@
 
 #include "config/active_config.h"
 #include "config/configure_native.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "json/tape.h"
 #include "serialize/call_scratch.h"
 #include "serialize/from_json.h"
@@ -59,20 +61,15 @@ const config::ActiveConfig* bench_config() {
   return config ? &*config : nullptr;
 }
 
-// The entry's metadata in compact form, as a logging library passes it.
+// The entry's metadata in compact form, as the peer benchmark passes it.
 std::optional<std::string> fixture(const char* name) {
   const auto text = read_file(kFixtures + name + ".json");
   if (!text) return std::nullopt;
-  json::Tape tape;
-  if (!tape.read(*text)) return std::nullopt;
-  serialize::CallScratch scratch;
+  const std::optional<json::JsonValue> entry = json::parse_json(*text);
+  const json::JsonValue* metadata = entry && entry->kind() == json::Kind::object ? entry->as_object().find("metadata") : nullptr;
+  if (metadata == nullptr) return std::nullopt;
   std::string compact;
-  // The raw walk with no limit in force writes the text back compactly.
-  config::ActiveConfig open = *bench_config();
-  open.maxDepth = 0xFFFFFFFF;
-  open.maxStringLength = ~std::uint64_t{0};
-  serialize::ValueWriter writer(config::raw_view_of(config::view_of(open)), scratch.walk, compact);
-  serialize::write_tape_value(tape, writer, scratch.frames);
+  json::write_json(*metadata, compact);
   return compact;
 }
 

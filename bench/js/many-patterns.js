@@ -37,7 +37,7 @@ function measure(config, name) {
   const script = `
     const addon = require(${JSON.stringify(root)});
     if (!addon.configureNative(${JSON.stringify(config)})) throw new Error('configuration rejected');
-    const text = JSON.stringify(JSON.parse(require('fs').readFileSync(${JSON.stringify(path.join(fixtures, `${name}.json`))}, 'utf8')));
+    const text = JSON.stringify(JSON.parse(require('fs').readFileSync(${JSON.stringify(path.join(fixtures, `${name}.json`))}, 'utf8')).metadata);
     const run = () => addon.fastSerializeFromJson('info', 'request handled', 1700000000123, 'checkout', text);
     const line = run();
     for (let i = 0; i < 200; i++) run();

@@ -46,7 +46,7 @@ function heapPerCall(fn, lineBytes) {
 {
   console.log('entry   serializer                 line B  heap B/call  heap/line');
   for (const name of ['small', 'medium', 'large']) {
-    const text = JSON.stringify(JSON.parse(fs.readFileSync(path.join(fixtures, `${name}.json`), 'utf8')));
+    const text = JSON.stringify(JSON.parse(fs.readFileSync(path.join(fixtures, `${name}.json`), 'utf8')).metadata);
     const value = JSON.parse(text);
     const runs = {
       fastSerialize: () => addon.fastSerialize('info', 'request handled', 1700000000123, 'checkout', value),
@@ -65,7 +65,7 @@ function heapPerCall(fn, lineBytes) {
   }
 
   // Resident memory across many calls of each serializer on the medium entry.
-  const medium = JSON.stringify(JSON.parse(fs.readFileSync(path.join(fixtures, 'medium.json'), 'utf8')));
+  const medium = JSON.stringify(JSON.parse(fs.readFileSync(path.join(fixtures, 'medium.json'), 'utf8')).metadata);
   const mediumValue = JSON.parse(medium);
   const rss = () => process.memoryUsage.rss() / 1048576;
   const start = rss();
