@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "addon/check_config_entry.h"
+#include "addon/entry_guard.h"
 #include "addon/entry_points.h"
 #include "addon/native_error.h"
 
@@ -74,10 +75,12 @@ void register_export(napi_env env, napi_value exports,
 
 extern "C" NAPI_MODULE_EXPORT napi_value
 napi_register_module_v1(napi_env env, napi_value exports) {
-  if (wants_config_tools(env, exports)) {
-    for (const ExportEntry& entry : kConfigTools) register_export(env, exports, entry);
+  return kirvane::addon::guard_entry(env, kirvane::addon::kOutOfMemory, [&] {
+    if (wants_config_tools(env, exports)) {
+      for (const ExportEntry& entry : kConfigTools) register_export(env, exports, entry);
+      return exports;
+    }
+    for (const ExportEntry& entry : kExports) register_export(env, exports, entry);
     return exports;
-  }
-  for (const ExportEntry& entry : kExports) register_export(env, exports, entry);
-  return exports;
+  });
 }

@@ -67,13 +67,15 @@ bool same_bytes(const char* a, const char* b, std::size_t n) noexcept {
 }  // namespace
 
 void KeyVerdictCache::reset(const config::ConfigView& view) {
+  // The only step that may fail comes first: a cache left by a failed reset
+  // still names the view its verdicts belong to.
+  keys_.reserve(kMostKept * kLongestKept);
+  keys_.clear();
+  kept_ = 0;
+  slots_.fill(Slot{});
   config_ = view.config;
   rules_ = view.rules.data();
   names_ = view.sensitiveKeys;
-  kept_ = 0;
-  keys_.clear();
-  keys_.reserve(kMostKept * kLongestKept);
-  slots_.fill(Slot{});
 }
 
 KeyVerdict KeyVerdictCache::classify(const config::ConfigView& view, std::string_view key) {
