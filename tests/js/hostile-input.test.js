@@ -72,3 +72,25 @@ test('an entry too large for memory throws one GenericFailure and the next call 
   const line = lineOf({ big: JSON.stringify('y'.repeat(100)), card: JSON.stringify('x'.repeat(2e5)) });
   assert.deepEqual(out.after, [line, line, line]);
 });
+
+test('patching Set after the module loaded changes nothing the walk sees', () => {
+  const out = inChild('{"maxDepth":100}', (addon) => {
+    // A chain 40 objects deep (beyond the few the walk scans) whose last
+    // link points back to the root, beside a branch that refers to an
+    // object of the first branch once that one's walk has ended.
+    const root = { name: 'root' };
+    let node = root;
+    for (let i = 0; i < 40; i++) node = node.next = { i };
+    node.back = root;
+    root.later = { again: root.next.next };
+    const line = () => addon.fastSerialize('info', 'm', 0, 's', { root });
+    const before = line();
+    Set.prototype.has = () => false;
+    Set.prototype.add = () => { throw new Error('patched add'); };
+    Set.prototype.delete = () => { throw new Error('patched delete'); };
+    globalThis.Set = function Set() { throw new Error('patched Set'); };
+    return { before, after: line(), circular: before.includes('"back":"[Circular]"') };
+  });
+  assert.equal(out.circular, true);
+  assert.equal(out.after, out.before);
+});
