@@ -21,7 +21,7 @@ function run(command, args) {
 if (!cmakeJsCompile()) process.exit(1);
 
 let failed = 0;
-for (const name of ['serializers.js', 'memory.js', 'many-patterns.js']) {
+for (const name of ['serializers.js', 'memory.js', 'many-patterns.js', 'typed-arrays.js']) {
   const jsBench = path.join(root, 'bench', 'js', name);
   if (fs.existsSync(jsBench)) failed |= run(process.execPath, [jsBench]);
 }

@@ -94,3 +94,55 @@ test('patching Set after the module loaded changes nothing the walk sees', () =>
   assert.equal(out.circular, true);
   assert.equal(out.after, out.before);
 });
+
+test('a typed array of 10^7 elements gives its first 500 indices and the count of the rest', () => {
+  const out = inChild('{"maxDepth":10}', (addon) => [
+    addon.fastSerialize('info', 'm', 0, 's', { u8: new Uint8Array(1e7).fill(7) }),
+    // A Buffer also lists the names its prototype makes enumerable.
+    JSON.parse(addon.fastSerialize('info', 'm', 0, 's', { b: Buffer.alloc(1e7) })).b._truncated,
+    (() => {
+      const proto = Object.getPrototypeOf(Buffer.alloc(0));
+      let inherited = 0;
+      for (const name in proto) inherited += 1;
+      return 1e7 + inherited - 500;
+    })(),
+  ]);
+  const indices = Array.from({ length: 500 }, (_, i) => String(i)).sort();
+  const u8 = `{${indices.map((i) => `"${i}":7.0`).join(',')},"_truncated":"9999500 keys omitted"}`;
+  assert.equal(out[0], lineOf({ u8 }));
+  assert.equal(out[1], `${out[2]} keys omitted`);
+});
+
+// The host lists a typed array's names the way it lists those of a Proxy
+// over it, so the two lines agree; the table covers names an array holds,
+// inherits and hides, and key verdicts on index names.
+test('a long typed array gives the line its names would give', () => {
+  const config = JSON.stringify({
+    maxDepth: 10,
+    sensitiveFields: ['7'],
+    maskingRules: [{ pattern: '^1\\d$', spec: { maskChar: '#' } }],
+  });
+  const out = inChild(config, (addon) => {
+    class Tagged extends Uint16Array { tag() {} }
+    Object.defineProperty(Tagged.prototype, 'shown', { value: 1, enumerable: true });
+    Object.defineProperty(Tagged.prototype, 'hidden', { value: 1, enumerable: false });
+    Tagged.prototype[900] = 'beyond the length';
+    Tagged.prototype[3] = 'hidden by an index';
+    const shadowed = new Tagged(800);
+    Object.defineProperty(shadowed, 'shown', { value: 2, enumerable: false });
+    const orphan = new Float32Array(600);
+    Object.setPrototypeOf(orphan, null);
+    const cases = {
+      buffer: Buffer.from('x'.repeat(700)),
+      justOver: new Uint8Array(501).fill(3),
+      floats: new Float64Array(1000).fill(0.5),
+      bigints: new BigInt64Array(600),
+      tagged: new Tagged(800),
+      shadowed,
+      orphan,
+    };
+    const line = (value) => addon.fastSerialize('info', 'm', 0, 's', { value });
+    return Object.entries(cases).map(([name, value]) => [name, line(value), line(new Proxy(value, {}))]);
+  });
+  for (const [name, direct, proxied] of out) assert.equal(direct, proxied, name);
+});
