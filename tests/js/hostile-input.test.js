@@ -146,3 +146,54 @@ test('a long typed array gives the line its names would give', () => {
   });
   for (const [name, direct, proxied] of out) assert.equal(direct, proxied, name);
 });
+
+test('a conversion message hides what the lines hide, in the form JSON.stringify gives', () => {
+  const config = JSON.stringify({
+    sensitiveFields: ['password', 'token'],
+    redactPatterns: ['[a-z]+@[a-z]+\\.com'],
+    maskingRules: [{ pattern: '^card', spec: { unmaskEnd: 4 } }],
+  });
+  const out = inChild(config, (addon) => {
+    const describe = (value) => {
+      try {
+        addon.fastSerialize(value, 'm', 0, 's');
+      } catch (error) {
+        return error.message.replace(/^Failed to convert JavaScript value `(.*)` into C\+\+ type `String`$/s, '$1');
+      }
+      return 'no error';
+    };
+    const circular = { password: 'p' };
+    circular.self = circular;
+    let caught;
+    try {
+      addon.configureNative(circular);
+    } catch (error) {
+      caught = error instanceof TypeError;
+    }
+    return {
+      described: [
+        { user: 'ann', password: { nested: [1, 2] }, myToken: 7, note: 'kept' },
+        { card: '4111111111111111', cardType: 5, list: [{ password: 'x' }, 'mail ann@example.com', 'ok'] },
+        [{ deep: { deeper: { password: 'p' } } }, 'ann@example.com'],
+        { password: undefined, fn() {}, when: new Date(0), mail: 'ann@example.com' },
+      ].map(describe),
+      configureNative: (() => {
+        try {
+          addon.configureNative({ token: 't' });
+        } catch (error) {
+          return error.message;
+        }
+        return 'no error';
+      })(),
+      circularThrowsTypeError: caught,
+    };
+  });
+  assert.deepEqual(out.described, [
+    'Object {"user":"ann","password":"[REDACTED]","myToken":"[REDACTED]","note":"kept"}',
+    'Object {"card":"************1111","cardType":"[REDACTED]","list":[{"password":"[REDACTED]"},"mail [REDACTED]","ok"]}',
+    'Object [{"deep":{"deeper":{"password":"[REDACTED]"}}},"[REDACTED]"]',
+    'Object {"when":"1970-01-01T00:00:00.000Z","mail":"[REDACTED]"}',
+  ]);
+  assert.equal(out.configureNative, 'Failed to convert JavaScript value `Object {"token":"[REDACTED]"}` into C++ type `String`');
+  assert.equal(out.circularThrowsTypeError, true);
+});
