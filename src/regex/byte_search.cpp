@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#endif
 
 namespace kirvane::regex {
 namespace {
@@ -49,7 +52,7 @@ inline int first_bit(unsigned mask) { return __builtin_ctz(mask); }
 // at least `reach` bytes are left; the last step overlaps the one before,
 // so nothing is read past the haystack.
 template <class Block, class Verify>
-std::size_t scan_blocks(const unsigned char* p, std::size_t n, std::size_t at, std::size_t reach, Block block,
+[[gnu::always_inline]] inline std::size_t scan_blocks(const unsigned char* p, std::size_t n, std::size_t at, std::size_t reach, Block block,
                  Verify verify) {
   auto first_verified = [&](unsigned mask, std::size_t base) {
     for (; mask != 0; mask &= mask - 1) {
@@ -118,6 +121,41 @@ std::size_t scan_ranges(const ByteRangeTest& test, const unsigned char* p, std::
   };
   return scan_blocks(p, n, at, 16, block, [](std::size_t) { return true; });
 }
+#endif
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define KIRVANE_HAVE_SHUFFLE_SCAN 1
+#pragma GCC push_options
+#pragma GCC target("ssse3")
+
+// The literals' first bytes looked up by nibble: a byte of the result is
+// non-zero where some literal's first bytes all match from that start.
+std::size_t shuffle_scan(const LiteralScan& scan, std::string_view haystack, std::size_t at) {
+  const unsigned char* p = bytes_of(haystack);
+  const std::size_t n = haystack.size();
+  const auto* tables = reinterpret_cast<const __m128i*>(scan.nibbles.data());
+  const __m128i low_nibbles = _mm_set1_epi8(0x0F);
+  const __m128i lo0 = _mm_load_si128(tables), hi0 = _mm_load_si128(tables + 1);
+  const __m128i lo1 = _mm_load_si128(tables + 2), hi1 = _mm_load_si128(tables + 3);
+  const __m128i lo2 = _mm_load_si128(tables + 4), hi2 = _mm_load_si128(tables + 5);
+  const std::size_t count = scan.nibble_bytes;
+  auto lookup = [&](const unsigned char* q, __m128i lo, __m128i hi) {
+    const __m128i v = load(q);
+    const __m128i l = _mm_shuffle_epi8(lo, _mm_and_si128(v, low_nibbles));
+    const __m128i h = _mm_shuffle_epi8(hi, _mm_and_si128(_mm_srli_epi16(v, 4), low_nibbles));
+    return _mm_and_si128(l, h);
+  };
+  auto block = [&](const unsigned char* q) {
+    __m128i r = lookup(q, lo0, hi0);
+    if (count > 1) r = _mm_and_si128(r, lookup(q + 1, lo1, hi1));
+    if (count > 2) r = _mm_and_si128(r, lookup(q + 2, lo2, hi2));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_setzero_si128()))) & 0xFFFFu;
+  };
+  return scan_blocks(p, n, at, std::max(scan.reach, count + 15), block,
+                     [&](std::size_t c) { return any_at(scan.literals, p, n, c); });
+}
+
+#pragma GCC pop_options
 #endif
 
 }  // namespace
@@ -212,13 +250,35 @@ ScanLiteral scan_literal(std::string bytes, std::string fold) {
 
 LiteralScan literal_scan(std::vector<ScanLiteral> literals) {
   LiteralScan scan;
-  for (const ScanLiteral& l : literals) {
+  for (std::size_t k = 0; k < literals.size(); ++k) {
+    const ScanLiteral& l = literals[k];
     const auto b = static_cast<unsigned char>(l.bytes[0]);
-    scan.first_bytes[b] = true;
-    if (l.fold[0]) scan.first_bytes[b & ~0x20] = true;
+    const auto bit = static_cast<std::uint8_t>(1u << (k % 8));
+    scan.starting[b] |= bit;
+    if (l.fold[0]) scan.starting[b & ~0x20] |= bit;
     scan.reach = std::max(scan.reach, std::max(l.first, l.second) + 16);
   }
   scan.literals = std::move(literals);
+#if defined(KIRVANE_HAVE_SHUFFLE_SCAN)
+  constexpr std::size_t kMaxShuffled = 8;  // one bit per literal
+  if (scan.literals.size() > 1 && scan.literals.size() <= kMaxShuffled && __builtin_cpu_supports("ssse3")) {
+    std::size_t bytes = 3;
+    for (const ScanLiteral& l : scan.literals) bytes = std::min(bytes, l.bytes.size());
+    scan.nibble_bytes = bytes;
+    for (std::size_t k = 0; k < scan.literals.size(); ++k) {
+      const ScanLiteral& l = scan.literals[k];
+      const auto bit = static_cast<std::uint8_t>(1u << k);
+      for (std::size_t i = 0; i < bytes; ++i) {
+        const auto b = static_cast<unsigned char>(l.bytes[i]);
+        for (unsigned char x : {b, static_cast<unsigned char>(l.fold[i] ? b & ~0x20 : b)}) {
+          scan.nibbles[2 * i][x & 0x0F] |= bit;
+          scan.nibbles[2 * i + 1][x >> 4] |= bit;
+        }
+      }
+    }
+    scan.reach = std::max(scan.reach, bytes + 15);
+  }
+#endif
   return scan;
 }
 
@@ -247,6 +307,9 @@ std::size_t find_literals(const LiteralScan& scan, std::string_view haystack, st
     };
     return scan_blocks(p, n, at, scan.reach, block, [&](std::size_t c) { return literal_at(l, haystack, c); });
   }
+#if defined(KIRVANE_HAVE_SHUFFLE_SCAN)
+  if (n - at >= scan.reach && scan.nibble_bytes > 0) return shuffle_scan(scan, haystack, at);
+#endif
   if (n - at >= scan.reach && literals.size() <= kMaxVector) {
     // Per literal, its two rarest bytes tested at once for 16 starts.
     auto block = [&](const unsigned char* q) {
@@ -263,8 +326,16 @@ std::size_t find_literals(const LiteralScan& scan, std::string_view haystack, st
     return scan_blocks(p, n, at, scan.reach, block, verify);
   }
 #endif
+  if (literals.size() > 8) {
+    for (; at < n; ++at) {
+      if (scan.starting[p[at]] && verify(at)) return at;
+    }
+    return kNpos;
+  }
   for (; at < n; ++at) {
-    if (scan.first_bytes[p[at]] && verify(at)) return at;
+    for (unsigned which = scan.starting[p[at]]; which != 0; which &= which - 1) {
+      if (literal_at(literals[static_cast<std::size_t>(__builtin_ctz(which))], haystack, at)) return at;
+    }
   }
   return kNpos;
 }
