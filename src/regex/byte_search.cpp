@@ -43,17 +43,14 @@ inline int first_bit(unsigned mask) { return __builtin_ctz(mask); }
 
 // Runs `block` (which marks, of 16 bytes, those where a candidate may
 // begin; it reads up to `reach` bytes from there) over haystack[at..] and
-// returns the first candidate that `verify` accepts. The last bytes are
-// copied into a zero-padded buffer, so that short texts also take the
-// vector path and nothing is read past the haystack.
-// Runs `block` (which marks, of 16 bytes, those where a candidate may
-// begin; it reads up to `reach` bytes from there) over haystack[at..] and
 // returns the first candidate that `verify` accepts. The caller sees that
-// at least `reach` bytes are left; the last step overlaps the one before,
-// so nothing is read past the haystack.
-template <class Block, class Verify>
-[[gnu::always_inline]] inline std::size_t scan_blocks(const unsigned char* p, std::size_t n, std::size_t at, std::size_t reach, Block block,
-                 Verify verify) {
+// at least `reach` bytes are left. Where every candidate lies within the
+// reach of the last full step (a single literal, single bytes), a last
+// step overlapping the one before ends the scan; otherwise `at` is left
+// at the first position not yet looked at, for the caller to go on.
+template <bool kOverlapEnd, class Block, class Verify>
+[[gnu::always_inline]] inline std::size_t scan_blocks(const unsigned char* p, std::size_t n, std::size_t& at,
+                                                      std::size_t reach, Block block, Verify verify) {
   auto first_verified = [&](unsigned mask, std::size_t base) {
     for (; mask != 0; mask &= mask - 1) {
       std::size_t candidate = base + first_bit(mask);
@@ -72,12 +69,15 @@ template <class Block, class Verify>
   for (; at + reach <= n; at += 16) {
     if (std::size_t hit = first_verified(block(p + at), at); hit != kNpos) return hit;
   }
-  if (at >= n) return kNpos;
-  // No candidate lies past the last full step's reach.
-  const std::size_t base = n - reach;
-  const std::size_t seen = at - base;  // positions of the last step already scanned, at most 16
-  unsigned mask = seen >= 16 ? 0 : block(p + base) & ~((1u << seen) - 1);
-  return first_verified(mask, base);
+  if constexpr (kOverlapEnd) {
+    if (at >= n) return kNpos;
+    const std::size_t base = n - reach;
+    const std::size_t seen = at - base;  // positions of the last step already scanned, at most 16
+    const unsigned mask = seen >= 16 ? 0 : block(p + base) & ~((1u << seen) - 1);
+    at = n;
+    return first_verified(mask, base);
+  }
+  return kNpos;
 }
 
 inline __m128i load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -96,7 +96,7 @@ std::size_t scan_set(const ByteSetTest& test, const unsigned char* p, std::size_
     for (int i = 0; i < kCount; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(x, fold[i]), value[i]));
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
   };
-  return scan_blocks(p, n, at, 16, block, [](std::size_t) { return true; });
+  return scan_blocks<true>(p, n, at, 16, block, [](std::size_t) { return true; });
 }
 
 template <int kCount>
@@ -119,43 +119,51 @@ std::size_t scan_ranges(const ByteRangeTest& test, const unsigned char* p, std::
     }
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
   };
-  return scan_blocks(p, n, at, 16, block, [](std::size_t) { return true; });
+  return scan_blocks<true>(p, n, at, 16, block, [](std::size_t) { return true; });
 }
 #endif
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define KIRVANE_HAVE_SHUFFLE_SCAN 1
-#pragma GCC push_options
-#pragma GCC target("ssse3")
 
-// The literals' first bytes looked up by nibble: a byte of the result is
-// non-zero where some literal's first bytes all match from that start.
-std::size_t shuffle_scan(const LiteralScan& scan, std::string_view haystack, std::size_t at) {
+// One step of the shuffle scan: the literals' first bytes looked up by
+// nibble; a byte of the result is non-zero where some literal's first
+// bytes all match from that start.
+struct ShuffleBlock {
+  __m128i lo[3];
+  __m128i hi[3];
+  std::size_t count;
+
+  __attribute__((target("ssse3"))) __m128i lookup(const unsigned char* q, std::size_t i) const {
+    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
+    const __m128i v = load(q);
+    const __m128i l = _mm_shuffle_epi8(lo[i], _mm_and_si128(v, low_nibbles));
+    const __m128i h = _mm_shuffle_epi8(hi[i], _mm_and_si128(_mm_srli_epi16(v, 4), low_nibbles));
+    return _mm_and_si128(l, h);
+  }
+
+  __attribute__((target("ssse3"))) unsigned operator()(const unsigned char* q) const {
+    __m128i r = lookup(q, 0);
+    if (count > 1) r = _mm_and_si128(r, lookup(q + 1, 1));
+    if (count > 2) r = _mm_and_si128(r, lookup(q + 2, 2));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_setzero_si128()))) & 0xFFFFu;
+  }
+};
+
+// Leaves `at` where the caller goes on when nothing is found.
+__attribute__((target("ssse3"))) std::size_t shuffle_scan(const LiteralScan& scan, std::string_view haystack,
+                                                         std::size_t& at) {
   const unsigned char* p = bytes_of(haystack);
   const std::size_t n = haystack.size();
   const auto* tables = reinterpret_cast<const __m128i*>(scan.nibbles.data());
-  const __m128i low_nibbles = _mm_set1_epi8(0x0F);
-  const __m128i lo0 = _mm_load_si128(tables), hi0 = _mm_load_si128(tables + 1);
-  const __m128i lo1 = _mm_load_si128(tables + 2), hi1 = _mm_load_si128(tables + 3);
-  const __m128i lo2 = _mm_load_si128(tables + 4), hi2 = _mm_load_si128(tables + 5);
-  const std::size_t count = scan.nibble_bytes;
-  auto lookup = [&](const unsigned char* q, __m128i lo, __m128i hi) {
-    const __m128i v = load(q);
-    const __m128i l = _mm_shuffle_epi8(lo, _mm_and_si128(v, low_nibbles));
-    const __m128i h = _mm_shuffle_epi8(hi, _mm_and_si128(_mm_srli_epi16(v, 4), low_nibbles));
-    return _mm_and_si128(l, h);
-  };
-  auto block = [&](const unsigned char* q) {
-    __m128i r = lookup(q, lo0, hi0);
-    if (count > 1) r = _mm_and_si128(r, lookup(q + 1, lo1, hi1));
-    if (count > 2) r = _mm_and_si128(r, lookup(q + 2, lo2, hi2));
-    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_setzero_si128()))) & 0xFFFFu;
-  };
-  return scan_blocks(p, n, at, std::max(scan.reach, count + 15), block,
-                     [&](std::size_t c) { return any_at(scan.literals, p, n, c); });
+  ShuffleBlock block;
+  for (std::size_t i = 0; i < 3; ++i) {
+    block.lo[i] = _mm_load_si128(tables + 2 * i);
+    block.hi[i] = _mm_load_si128(tables + 2 * i + 1);
+  }
+  block.count = scan.nibble_bytes;
+  return scan_blocks<false>(p, n, at, scan.reach, block, [&](std::size_t c) { return any_at(scan.literals, p, n, c); });
 }
-
-#pragma GCC pop_options
 #endif
 
 }  // namespace
@@ -305,10 +313,14 @@ std::size_t find_literals(const LiteralScan& scan, std::string_view haystack, st
       const __m128i b = _mm_cmpeq_epi8(_mm_or_si128(load(q + l.second), f2), v2);
       return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(a, b)));
     };
-    return scan_blocks(p, n, at, scan.reach, block, [&](std::size_t c) { return literal_at(l, haystack, c); });
+    return scan_blocks<true>(p, n, at, scan.reach, block, [&](std::size_t c) { return literal_at(l, haystack, c); });
   }
+  // Several literals: vector steps while the longest fits, then the rest
+  // of the text byte by byte.
 #if defined(KIRVANE_HAVE_SHUFFLE_SCAN)
-  if (n - at >= scan.reach && scan.nibble_bytes > 0) return shuffle_scan(scan, haystack, at);
+  if (n - at >= scan.reach && scan.nibble_bytes > 0) {
+    if (std::size_t hit = shuffle_scan(scan, haystack, at); hit != kNpos) return hit;
+  } else
 #endif
   if (n - at >= scan.reach && literals.size() <= kMaxVector) {
     // Per literal, its two rarest bytes tested at once for 16 starts.
@@ -323,7 +335,7 @@ std::size_t find_literals(const LiteralScan& scan, std::string_view haystack, st
       }
       return static_cast<unsigned>(_mm_movemask_epi8(hit));
     };
-    return scan_blocks(p, n, at, scan.reach, block, verify);
+    if (std::size_t hit = scan_blocks<false>(p, n, at, scan.reach, block, verify); hit != kNpos) return hit;
   }
 #endif
   if (literals.size() > 8) {
