@@ -164,7 +164,7 @@ LiteralScan scan_literals(std::vector<FoldedString> literals) {
   return literal_scan(std::move(out));
 }
 
-SearchHints choose_scans(const Hir& hir, const Program& program) {
+SearchHints choose_scans(const Hir& hir, const Program& program, const std::vector<FoldedString>& required) {
   SearchHints hints;
   hints.anchored_start = is_anchored_start(hir);
   if (hints.anchored_start) return hints;
@@ -191,7 +191,7 @@ SearchHints choose_scans(const Hir& hir, const Program& program) {
     hints.skip = SkipKind::prefix;
     return hints;
   }
-  hints.required = scan_literals(required_literals(hir));
+  hints.required = scan_literals(required);
   if (non_empty) choose_first_byte_scan(hints, bytes);
   return hints;
 }
@@ -199,8 +199,9 @@ SearchHints choose_scans(const Hir& hir, const Program& program) {
 }  // namespace
 
 SearchHints analyze_hints(const Hir& hir, const Program& program) {
-  SearchHints hints = choose_scans(hir, program);
-  hints.anchors = scan_literals(required_literals(hir)).literals;
+  std::vector<FoldedString> required = required_literals(hir);
+  SearchHints hints = choose_scans(hir, program, required);
+  hints.anchors = scan_literals(std::move(required)).literals;
   return hints;
 }
 

@@ -102,6 +102,8 @@ struct DfaPlan {
   bool can_skip = false;
 };
 
+struct ClassRun;
+
 struct Program {
   std::vector<Inst> insts;
   std::vector<Transition> transitions;
@@ -114,6 +116,8 @@ struct Program {
   // is known; null when the pattern has assertions it cannot turn round or
   // when it would not fit the size limit.
   std::shared_ptr<const Program> reverse;
+  // Set when the pattern is one class repeated: searched by counting.
+  std::shared_ptr<const ClassRun> run;
 };
 
 }  // namespace kirvane::regex

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "regex/backtracker.h"
+#include "regex/class_run.h"
 #include "regex/compiler.h"
 #include "regex/lazy_dfa.h"
 #include "regex/literal_prefilter.h"
@@ -45,6 +46,7 @@ std::optional<Match> find_literal(const Program& program, std::string_view hayst
 bool has_match_from(const Program& program, SearchCache& cache, std::string_view haystack,
                     std::size_t from) {
   if (program.hints.literal_only) return find_literal(program, haystack, from).has_value();
+  if (program.run) return find_class_run(*program.run, program.hints, haystack, from).has_value();
   // Where the scan finds no candidate the DFA need not start at all.
   if (program.hints.skip != SkipKind::none) {
     from = next_candidate(program.hints, haystack, from);
@@ -69,6 +71,7 @@ std::optional<Match> find_without_dfa(const Program& program, std::string_view h
 std::optional<Match> find_from(const Program& program, SearchCache& cache, std::string_view haystack,
                                std::size_t from) {
   if (program.hints.literal_only) return find_literal(program, haystack, from);
+  if (program.run) return find_class_run(*program.run, program.hints, haystack, from);
   if (program.hints.skip != SkipKind::none) {
     from = next_candidate(program.hints, haystack, from);
     if (from == std::string_view::npos) return std::nullopt;

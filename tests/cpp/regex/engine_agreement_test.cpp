@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "regex/backtracker.h"
+#include "regex/class_run.h"
 #include "regex/compiler.h"
 #include "regex/lazy_dfa.h"
 #include "regex/parser.h"
@@ -151,6 +152,35 @@ TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
   }
   EXPECT_GT(compared, 5000);
   EXPECT_GT(reversed, 2000);
+}
+
+// Patterns that are one class repeated are searched by counting; nested
+// counts combine when no count between is skipped.
+TEST(EngineAgreement, CountedRunsAreTheVmMatch) {
+  static const char* const kClasses[] = {"a", ".", "\\w", "[a\xC3\xA9]", "(?i)b", "\\d"};
+  static const char* const kCounts[] = {"", "+", "{2}", "{1,3}", "{2,}", "{0,2}", "{3}"};
+  std::mt19937 rng(5);
+  int counted = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const bool lazy = rng() % 4 == 0;
+    std::string pattern = std::string("(?:") + kClasses[rng() % std::size(kClasses)] + ")" +
+                          kCounts[rng() % std::size(kCounts)] + (lazy ? "?" : "");
+    if (rng() % 2) pattern = "(" + pattern + ")" + kCounts[rng() % std::size(kCounts)] + (lazy ? "?" : "");
+    std::optional<Program> program = build(pattern);
+    if (!program || !program->run) continue;
+    ++counted;
+    for (int h = 0; h < 6; ++h) {
+      static const char* const kChars[] = {"a", "b", "B", "\xC3\xA9", "1", " ", "\n"};
+      std::string haystack;
+      for (int i = static_cast<int>(rng() % 12); i > 0; --i) haystack += kChars[rng() % std::size(kChars)];
+      for (std::size_t from = 0; from <= haystack.size(); ++from) {
+        ASSERT_EQ(find_class_run(*program->run, program->hints, haystack, from),
+                  pike_vm_search(*program, haystack, from, false))
+            << "pattern /" << pattern << "/ on \"" << haystack << "\" from " << from;
+      }
+    }
+  }
+  EXPECT_GT(counted, 500);
 }
 
 }  // namespace
