@@ -53,6 +53,7 @@ bool has_match_from(const Program& program, SearchCache& cache, std::string_view
     if (from == std::string_view::npos) return false;
   }
   if (std::optional<bool> answer = dfa_has_match(program, cache.forward, haystack, from)) return *answer;
+  ++cache.vm_searches;
   return pike_vm_search(program, haystack, from, true).has_value();
 }
 
@@ -86,6 +87,7 @@ std::optional<Match> find_from(const Program& program, SearchCache& cache, std::
       if (start.kind == DfaAnswer::found) return Match{start.at, end.at};
     }
   }
+  ++cache.vm_searches;
   return find_without_dfa(program, haystack, from);
 }
 
@@ -131,6 +133,8 @@ SearchCache& Regex::bind(Cache& cache) const {
   if (state != nullptr && state->program_id == program_->id) [[likely]] return *state;
   return fresh_cache(cache.state_, program_->id);
 }
+
+std::uint64_t Cache::vm_searches() const { return state_ ? state_->vm_searches : 0; }
 
 Cache Regex::make_cache() const {
   Cache cache;

@@ -38,6 +38,12 @@ class Cache {
   Cache(Cache&&) noexcept;
   Cache& operator=(Cache&&) noexcept;
 
+  // How many searches with this cache needed the backtracker or the VM:
+  // when a DFA gave up (its cache filled too often, or a Unicode word
+  // boundary met a non-ASCII character) or the pattern has no reverse DFA
+  // (the CRLF-aware line anchors). For diagnostics and benchmarks.
+  std::uint64_t vm_searches() const;
+
  private:
   friend class Regex;
   std::unique_ptr<SearchCache> state_;
