@@ -16,6 +16,7 @@ namespace kirvane::regex {
 namespace {
 
 constexpr std::size_t kNpos = std::string_view::npos;
+constexpr std::size_t kNearBytes = 4;
 
 const unsigned char* bytes_of(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
@@ -172,6 +173,12 @@ std::size_t find_in_set(const ByteSetTest& test, std::string_view haystack, std:
   const unsigned char* p = bytes_of(haystack);
   const std::size_t n = haystack.size();
   if (at >= n) return kNpos;
+  // Where candidates are dense the next one is often close: a few bytes by
+  // table before the vector loop is set up.
+  for (const std::size_t stop = std::min(n, at + kNearBytes); at < stop; ++at) {
+    if (test.accepts[p[at]]) return at;
+  }
+  if (at >= n) return kNpos;
 #if defined(__SSE2__)
   if (n - at >= 16) {
     switch (test.count * 2 + (test.high ? 1 : 0)) {
@@ -194,6 +201,10 @@ std::size_t find_in_set(const ByteSetTest& test, std::string_view haystack, std:
 std::size_t find_in_ranges(const ByteRangeTest& test, std::string_view haystack, std::size_t at) {
   const unsigned char* p = bytes_of(haystack);
   const std::size_t n = haystack.size();
+  if (at >= n) return kNpos;
+  for (const std::size_t stop = std::min(n, at + kNearBytes); at < stop; ++at) {
+    if (test.accepts[p[at]]) return at;
+  }
   if (at >= n) return kNpos;
 #if defined(__SSE2__)
   if (n - at >= 16) {

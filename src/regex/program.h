@@ -68,6 +68,9 @@ enum class SkipKind : std::uint8_t {
 struct SearchHints {
   // Every match starts at offset 0 of the haystack.
   bool anchored_start = false;
+  // Every match ends at the end of the haystack: the reverse DFA alone,
+  // run back from there, finds the leftmost start.
+  bool anchored_end = false;
   // Every match contains one of these, when the skip does not already
   // look for them.
   LiteralScan required;

@@ -123,6 +123,7 @@ TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
   RandomPatterns gen(20261231);
   int compared = 0;
   int reversed = 0;
+  int anchored_end = 0;
   for (int round = 0; round < 4000; ++round) {
     std::string pattern = gen.pattern();
     std::optional<Program> program = build(pattern);
@@ -135,6 +136,17 @@ TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
       for (std::size_t from = 0; from <= haystack.size(); ++from) {
         if (!unicode::utf8::is_boundary(haystack, from)) continue;
         std::optional<Match> vm = pike_vm_search(*program, haystack, from, false);
+        if (program->hints.anchored_end && program->reverse) {
+          // Matches that all end at the end: the reverse DFA alone.
+          ++anchored_end;
+          DfaAnswer start = dfa_match_start(*program->reverse, reverse, haystack, from, haystack.size());
+          if (start.kind != DfaAnswer::gave_up) {
+            ASSERT_EQ(start.kind == DfaAnswer::found, vm.has_value()) << pattern << " on " << haystack;
+            if (vm) {
+              ASSERT_EQ((Match{start.at, haystack.size()}), *vm) << pattern << " on " << haystack;
+            }
+          }
+        }
         DfaAnswer end = dfa_match_end(*program, forward, haystack, from);
         if (end.kind == DfaAnswer::gave_up) continue;
         ASSERT_EQ(end.kind == DfaAnswer::found, vm.has_value())
@@ -152,6 +164,7 @@ TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
   }
   EXPECT_GT(compared, 5000);
   EXPECT_GT(reversed, 2000);
+  EXPECT_GT(anchored_end, 100);
 }
 
 // Patterns that are one class repeated are searched by counting; nested
