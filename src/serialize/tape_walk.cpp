@@ -41,7 +41,9 @@ class TapeWalk {
       case TapeKind::false_value: out_.append("false"); return;
       case TapeKind::integer: out_.append(tape_.text_of(node.text)); return;
       case TapeKind::floating: json::write_json_double(node.number, out_); return;
-      case TapeKind::string: writer_.write_clean_string(tape_.text_of(node.text), !node.text.in_arena); return;
+      case TapeKind::string:
+        writer_.write_clean_string(tape_.text_of(node.text), !node.text.in_arena, node.text.may_hold_escapes);
+        return;
       case TapeKind::array:
         out_.push_back('[');
         frames_.push_back(TapeFrame{&node, 0, depth});
