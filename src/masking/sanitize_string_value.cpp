@@ -15,12 +15,19 @@ constexpr std::size_t kPatternsForSet = 4;
 // The patterns applied one after the other in configured order, each to the
 // previous one's output, "[REDACTED]" texts included. The latest result
 // lives in `redacted`; `spare` takes the next one.
-std::string_view redact(const config::ConfigView& view, std::string_view text, StringScratch& scratch) {
+std::string_view redact(const config::ConfigView& view, std::string_view text, std::size_t enough_for_last,
+                        StringScratch& scratch) {
   const std::size_t count = view.redactPatterns.size();
   if (scratch.redaction.size() < count) scratch.redaction.resize(count);
   auto apply = [&](std::size_t i) {
     scratch.spare.clear();
-    if (!view.redactPatterns[i].replace_all(text, kRedacted, scratch.spare, scratch.redaction[i])) return false;
+    // The last pattern of the chain may stop once its output is past what
+    // the cut keeps: each match adds ten bytes, so at most enough / 10 + 1
+    // searches run, however long the value.
+    const std::size_t enough = i + 1 == count ? enough_for_last : static_cast<std::size_t>(-1);
+    if (!view.redactPatterns[i].replace_all(text, kRedacted, scratch.spare, scratch.redaction[i], enough)) {
+      return false;
+    }
     scratch.redacted.swap(scratch.spare);
     text = scratch.redacted;
     return true;
@@ -59,7 +66,13 @@ CleanedText clean_string_value(const config::ConfigView& view, std::string_view 
   // whole value, so no part of a secret that straddles the cut point shows.
   const std::uint64_t limit = view.config->maxStringLength;
   const bool over_limit = text.size() > limit;
-  if (view.config->sanitize && !view.redactPatterns.empty()) text = redact(view, text, scratch);
+  if (view.config->sanitize && !view.redactPatterns.empty()) {
+    // A value over the limit is cut after redaction, so only the first
+    // limit + 1 bytes of the last pattern's output matter (whether it is
+    // still over the limit, and what the cut keeps).
+    const std::size_t enough = over_limit ? static_cast<std::size_t>(limit) : static_cast<std::size_t>(-1);
+    text = redact(view, text, enough, scratch);
+  }
   if (!over_limit || text.size() <= limit) return CleanedText{text, false};
   return CleanedText{text.substr(0, kept_prefix_length(text, limit)), true};
 }

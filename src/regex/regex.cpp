@@ -203,7 +203,13 @@ std::optional<Match> Regex::find_at(std::string_view haystack, std::size_t from,
 
 bool Regex::replace_all(std::string_view haystack, std::string_view replacement, std::string& out,
                         Cache& cache) const {
+  return replace_all(haystack, replacement, out, cache, static_cast<std::size_t>(-1));
+}
+
+bool Regex::replace_all(std::string_view haystack, std::string_view replacement, std::string& out,
+                        Cache& cache, std::size_t enough) const {
   if (!may_contain_match(*program_, haystack, 0)) return false;
+  const std::size_t start_size = out.size();
   SearchCache& scratch = bind(cache);
   bool any = false;
   std::size_t copied = 0;
@@ -225,6 +231,8 @@ bool Regex::replace_all(std::string_view haystack, std::string_view replacement,
     any = true;
     at = m->end;
     last_end = m->end;
+    // Nothing after this point changes what is written so far.
+    if (out.size() - start_size > enough) return true;
   }
   if (any) out.append(haystack.data() + copied, haystack.size() - copied);
   return any;

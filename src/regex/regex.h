@@ -84,6 +84,13 @@ class Regex {
   bool replace_all(std::string_view haystack, std::string_view replacement,
                    std::string& out, Cache& cache) const;
 
+  // The same, stopping once it has appended more than `enough` bytes to
+  // `out`: what it appended is then the start of the whole result, which a
+  // caller that keeps only that many bytes needs no more of. The searches
+  // stop with it, so the cost follows `enough`, not the haystack.
+  bool replace_all(std::string_view haystack, std::string_view replacement,
+                   std::string& out, Cache& cache, std::size_t enough) const;
+
   // The same with a cache of the calling thread's own, found per call: for
   // callers off the hot path.
   bool is_match(std::string_view haystack) const;

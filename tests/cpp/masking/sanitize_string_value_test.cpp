@@ -1,5 +1,6 @@
 // The clean-up of ordinary string values: strip, redact, then cut.
 #include "masking/sanitize_string_value.h"
+#include "masking/truncate.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,27 @@ TEST(SanitizeStringValue, RedactionThenTheCutOfOverLongValues) {
       {"exactly at the limit", dots, "abcdefghij", "abcdef[REDACTED]"},
   };
   expect_cases(cases);
+}
+
+// Redacting an over-long value and then cutting it gives what the cut of
+// the whole redacted value gives, however early the last pattern stops.
+TEST(SanitizeStringValue, StoppingEarlyChangesNothing) {
+  const char* chains[] = {R"(["\\w"])", R"(["\\d","E"])", R"(["[ab]+","c","(?i)red"])", R"(["x*"])", R"(["é","\\s"])"};
+  const std::string words[] = {"a", "b1", "cc ", "é", "x", "E2", "red ", "xyz"};
+  for (const char* chain : chains) {
+    for (const int limit : {0, 3, 7, 20, 64}) {
+      const auto cut = build(std::string(R"({"maxStringLength":)") + std::to_string(limit) +
+                             R"(,"redactPatterns":)" + chain + "}");
+      const auto whole = build(std::string(R"({"maxStringLength":1000000,"redactPatterns":)") + chain + "}");
+      std::string value;
+      for (int i = 0; i < 60; ++i) {
+        value += words[(i * 7 + limit) % std::size(words)];
+        const std::string full = sanitize_string_value(whole.view(), value);
+        const std::string expected = value.size() > static_cast<std::size_t>(limit) ? truncate_to_bytes(full, limit) : full;
+        ASSERT_EQ(sanitize_string_value(cut.view(), value), expected) << chain << " limit " << limit << " " << value;
+      }
+    }
+  }
 }
 
 TEST(SanitizeStringValue, TheBuiltInRecordCutsEveryNonEmptyValueToTheEllipsis) {
