@@ -78,3 +78,6 @@ export function cleanText(text: string): string;
 
 /** "[KIRVANE_NATIVE_ERROR]: invalid metadata json", the line of a record that is no JSON object. */
 export const INVALID_RECORD_LINE: string;
+
+/** The keys of RecordOptions. */
+export const RECORD_OPTION_NAMES: readonly string[];

@@ -13,6 +13,18 @@
 // metadata does.
 const tools = require('./native_tools');
 
+const RECORD_OPTION_NAMES = Object.freeze([
+  'levelKeys',
+  'messageKeys',
+  'timeKeys',
+  'serviceKeys',
+  'service',
+  'defaultLevel',
+  'levels',
+  'time',
+  'redactMessage',
+]);
+
 const INVALID_RECORD_LINE = '[KIRVANE_NATIVE_ERROR]: invalid metadata json';
 
 class RecordFormat {
@@ -65,4 +77,4 @@ function cleanText(text) {
   return tools.cleanText(text);
 }
 
-module.exports = { recordFormat, RecordFormat, cleanText, INVALID_RECORD_LINE };
+module.exports = { recordFormat, RecordFormat, cleanText, INVALID_RECORD_LINE, RECORD_OPTION_NAMES };

@@ -2,4 +2,4 @@
 // one's loaded binary.
 import record from './record.js';
 
-export const { recordFormat, RecordFormat, cleanText, INVALID_RECORD_LINE } = record;
+export const { recordFormat, RecordFormat, cleanText, INVALID_RECORD_LINE, RECORD_OPTION_NAMES } = record;

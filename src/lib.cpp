@@ -42,12 +42,13 @@ constexpr char kConfigToolsMarker[] = "kirvaneNativeConfigTools";
 
 // The configuration check and the record path, which serves the logger
 // adapters and the command-line tool.
-constexpr std::array<ExportEntry, 6> kConfigTools = {{
+constexpr std::array<ExportEntry, 7> kConfigTools = {{
     {"checkConfig", "check_config", kirvane::addon::check_config},
     {"createRecordFormat", "create_record_format", kirvane::addon::create_record_format},
     {"serializeRecord", "serialize_record", kirvane::addon::serialize_record},
     {"serializeRecordLines", "serialize_record_lines", kirvane::addon::serialize_record_lines},
     {"recordTimeReplaced", "record_time_replaced", kirvane::addon::record_time_replaced},
+    {"readTimestampText", "read_timestamp_text", kirvane::addon::read_timestamp_text},
     {"cleanText", "clean_text", kirvane::addon::clean_text},
 }};
 

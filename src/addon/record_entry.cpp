@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "addon/call_state.h"
 #include "addon/convert.h"
 #include "addon/native_error.h"
+#include "json/line_timestamp.h"
 #include "masking/markers.h"
 #include "masking/sanitize_string_value.h"
 #include "serialize/record_format.h"
@@ -158,6 +161,15 @@ napi_value record_time_replaced(napi_env env, napi_callback_info info) {
   if (!held.ok()) return fail(env, std::move(held.error()));
   return finish(env,
                 number_result(env, static_cast<double>(held.value()->time_replaced.load(std::memory_order_relaxed))));
+}
+
+napi_value read_timestamp_text(napi_env env, napi_callback_info info) {
+  auto argv = read_call<1>(env, info);
+  if (!argv.ok()) return fail(env, std::move(argv.error()));
+  CallStateLease state;
+  if (auto error = convert_text_into(env, argv.value()[0], state->message)) return fail(env, std::move(*error));
+  const std::optional<double> millis = json::read_timestamp_text(state->message.text());
+  return finish(env, number_result(env, millis.value_or(std::numeric_limits<double>::quiet_NaN())));
 }
 
 napi_value clean_text(napi_env env, napi_callback_info info) {

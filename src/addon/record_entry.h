@@ -25,6 +25,10 @@ napi_value serialize_record_lines(napi_env env, napi_callback_info info);
 // had no readable time.
 napi_value record_time_replaced(napi_env env, napi_callback_info info);
 
+// readTimestampText(text): the milliseconds of an RFC 3339 date-time, or
+// NaN.
+napi_value read_timestamp_text(napi_env env, napi_callback_info info);
+
 // cleanText(text): the text cleaned as any string value is.
 napi_value clean_text(napi_env env, napi_callback_info info);
 
