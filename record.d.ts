@@ -46,6 +46,8 @@ export interface RecordLines {
   consumed: number;
   /** With stopAtUnparsed, the number of the line that stopped the run, else 0. */
   stoppedAtLine: number;
+  /** Lines gone through, blank ones included. */
+  lines: number;
 }
 
 /**

@@ -46,18 +46,19 @@ class RecordFormat {
 
   // The lines of whole JSON lines in a Buffer: { output (a Buffer of
   // lines, each ending in "\n"), records, unparsed, timeReplaced,
-  // consumed (bytes), stoppedAtLine (0 unless stopAtUnparsed stopped it) }.
+  // consumed (bytes), stoppedAtLine (0 unless stopAtUnparsed stopped it),
+  // lines (gone through, blank ones included) }.
   // A line that is no record becomes a "warn" line "unparsed line" with
   // its number and its cleaned text as metadata; lines of white space only
   // are skipped.
   serializeLines(buffer, firstLineNumber = 1, stopAtUnparsed = false) {
-    const [output, records, unparsed, timeReplaced, consumed, stoppedAtLine] = tools.serializeRecordLines(
+    const [output, records, unparsed, timeReplaced, consumed, stoppedAtLine, lines] = tools.serializeRecordLines(
       this.#format,
       buffer,
       firstLineNumber,
       stopAtUnparsed,
     );
-    return { output, records, unparsed, timeReplaced, consumed, stoppedAtLine };
+    return { output, records, unparsed, timeReplaced, consumed, stoppedAtLine, lines };
   }
 
   // How many records had no readable time and got the time they were

@@ -135,7 +135,7 @@ napi_value serialize_record_lines(napi_env env, napi_callback_info info) {
 
   napi_value result = nullptr;
   napi_value output = nullptr;
-  if (napi_status status = napi_create_array_with_length(env, 6, &result); status != napi_ok) {
+  if (napi_status status = napi_create_array_with_length(env, 7, &result); status != napi_ok) {
     return fail(env, NativeError::of(status));
   }
   if (napi_status status = napi_create_buffer_copy(env, out.size(), out.data(), nullptr, &output);
@@ -145,8 +145,8 @@ napi_value serialize_record_lines(napi_env env, napi_callback_info info) {
   napi_set_element(env, result, 0, output);
   const double counts[] = {static_cast<double>(summary.records), static_cast<double>(summary.unparsed),
                            static_cast<double>(summary.time_replaced), static_cast<double>(summary.consumed),
-                           static_cast<double>(summary.stopped_at_line)};
-  for (std::uint32_t i = 0; i < 5; ++i) {
+                           static_cast<double>(summary.stopped_at_line), static_cast<double>(summary.lines)};
+  for (std::uint32_t i = 0; i < 6; ++i) {
     Outcome<napi_value> count = number_result(env, counts[i]);
     if (!count.ok()) return fail(env, std::move(count.error()));
     napi_set_element(env, result, i + 1, count.value());

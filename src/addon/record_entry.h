@@ -18,7 +18,7 @@ napi_value serialize_record(napi_env env, napi_callback_info info);
 // serializeRecordLines(format, buffer, firstLineNumber, stopAtUnparsed):
 // the lines of the JSON-lines records in the buffer's bytes, as
 // [output buffer, records, unparsed, timeReplaced, bytesConsumed,
-// stoppedAtLine]. The caller passes whole lines.
+// stoppedAtLine, lines]. The caller passes whole lines.
 napi_value serialize_record_lines(napi_env env, napi_callback_info info);
 
 // recordTimeReplaced(format): how many records this format was given that

@@ -301,6 +301,7 @@ RecordLinesSummary append_record_lines(const config::ConfigView& view, const Rec
     ++line_number;
   }
   summary.consumed = at;
+  summary.lines = static_cast<std::size_t>(line_number - first_line_number);
   return summary;
 }
 

@@ -32,6 +32,7 @@ struct RecordLinesSummary {
   std::size_t records = 0;        // lines written from records
   std::size_t unparsed = 0;       // lines that were no record
   std::size_t time_replaced = 0;  // records without a readable time
+  std::size_t lines = 0;          // lines gone through, blank ones included
   std::size_t consumed = 0;       // bytes of the text gone through
   // With `stop_at_unparsed`, the number of the first line that was no
   // record, else 0.

@@ -202,6 +202,7 @@ TEST(RecordLines, EachLineBecomesOneLineAndNoLineIsCopiedUnmasked) {
   EXPECT_EQ(summary.records, 3u);
   EXPECT_EQ(summary.unparsed, 2u);
   EXPECT_EQ(summary.consumed, text.size());
+  EXPECT_EQ(summary.lines, 6u);
   const std::string now(kNowText);
   EXPECT_EQ(out,
             R"({"level":"info","message":"a","service":"unknown","timestamp":"1970-01-01T00:00:00+00:00"})"
