@@ -26,7 +26,7 @@ function barChart(title, note, groups) {
       parts.push(
         `<text x="${labelWidth - 8}" y="${y + 15}" text-anchor="end">${escapeXml(bar.label)}</text>`,
         `<rect x="${labelWidth}" y="${y}" width="${length.toFixed(1)}" height="${barHeight}" ${style}/>`,
-        `<text x="${labelWidth + length + 6}" y="${y + 15}">${escapeXml(`${bar.value.toFixed(bar.value < 10 ? 2 : 0)} ${group.unit}`)}</text>`,
+        `<text x="${(labelWidth + length + 6).toFixed(1)}" y="${y + 15}">${escapeXml(`${bar.value.toFixed(bar.value < 10 ? 2 : 0)} ${group.unit}`)}</text>`,
       );
       y += barHeight + gap;
     }
