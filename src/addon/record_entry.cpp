@@ -1,6 +1,5 @@
 #include "addon/record_entry.h"
 
-#include <atomic>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -20,12 +19,12 @@
 namespace kirvane::addon {
 namespace {
 
-// A format as JavaScript holds it. Externals belong to one environment, but
-// the count is kept atomic so reading it never races with a worker's
-// finaliser order.
+// A format as JavaScript holds it, with the count of records it was given
+// that had no readable time. An external belongs to the one JavaScript
+// thread that made it, so the count needs no synchronisation.
 struct HeldFormat {
   serialize::RecordFormat format;
-  std::atomic<std::uint64_t> time_replaced{0};
+  std::uint64_t time_replaced = 0;
 };
 
 // Tells our externals from anyone else's.
@@ -102,7 +101,7 @@ napi_value serialize_record(napi_env env, napi_callback_info info) {
   const serialize::RecordStatus status = serialize::write_record_line(
       config::read_active_config(), held.value()->format, state->metadata.text(), now_ms(), state->core, line);
   if (status == serialize::RecordStatus::time_replaced) {
-    held.value()->time_replaced.fetch_add(1, std::memory_order_relaxed);
+    ++held.value()->time_replaced;
   }
   return finish(env, line_result(env, line));
 }
@@ -131,7 +130,7 @@ napi_value serialize_record_lines(napi_env env, napi_callback_info info) {
       config::read_active_config(), held.value()->format,
       std::string_view(static_cast<const char*>(bytes), length), static_cast<std::uint64_t>(first_line.value()),
       now_ms(), stop_at_unparsed, state->core, out);
-  held.value()->time_replaced.fetch_add(summary.time_replaced, std::memory_order_relaxed);
+  held.value()->time_replaced += summary.time_replaced;
 
   napi_value result = nullptr;
   napi_value output = nullptr;
@@ -160,7 +159,7 @@ napi_value record_time_replaced(napi_env env, napi_callback_info info) {
   Outcome<HeldFormat*> held = held_format(env, argv.value()[0]);
   if (!held.ok()) return fail(env, std::move(held.error()));
   return finish(env,
-                number_result(env, static_cast<double>(held.value()->time_replaced.load(std::memory_order_relaxed))));
+                number_result(env, static_cast<double>(held.value()->time_replaced)));
 }
 
 napi_value read_timestamp_text(napi_env env, napi_callback_info info) {

@@ -136,8 +136,12 @@ void collect_metadata(json::Tape& tape, const std::uint32_t (&taken)[4], RecordS
   const RecordFields fields(tape);
   std::vector<RecordEntry>& entries = scratch.entries;
   entries.clear();
+  // Two line fields may take the same entry when the options name one key
+  // for both.
   std::size_t kept = fields.count();
-  for (std::uint32_t i : taken) kept -= i != kNotTaken ? 1 : 0;
+  for (std::size_t t = 0; t < 4; ++t) {
+    if (taken[t] != kNotTaken && std::find(taken, taken + t, taken[t]) == taken + t) --kept;
+  }
   // The marker node goes in before any view into the arena is taken.
   const std::uint32_t marker =
       kept > kMaxObjectEntries ? tape.add_string_node(omitted_keys_marker(kept - kMaxObjectEntries)) : kNotTaken;

@@ -17,6 +17,8 @@
 
 namespace kirvane::serialize {
 
+// Writes values of one tape under the verdicts of `writer`: visit() writes
+// a scalar or opens a container, run() goes through what is open.
 class TapeWalk {
  public:
   TapeWalk(const json::Tape& tape, ValueWriter& writer, std::vector<TapeFrame>& frames)

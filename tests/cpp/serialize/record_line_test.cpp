@@ -170,6 +170,14 @@ TEST(RecordLine, MetadataIsCutAfterTheLineFieldsAreTaken) {
   EXPECT_NE(line.find(R"("_truncated":"2 keys omitted")"), std::string::npos);
   EXPECT_NE(line.find(R"("message":"kept")"), std::string::npos);
   EXPECT_EQ(line.find("record.message"), std::string::npos);
+
+  // One entry taken as two line fields leaves the record once.
+  std::string shared = object_text(501);
+  shared.insert(1, R"("s":"v",)");
+  const std::string shared_line =
+      record_line(shared, local.view(), format_of(R"({"messageKeys":["s"],"serviceKeys":["s"]})")).line;
+  EXPECT_NE(shared_line.find(R"("_truncated":"1 keys omitted")"), std::string::npos);
+  EXPECT_NE(shared_line.find(R"("message":"v","service":"v")"), std::string::npos);
 }
 
 TEST(RecordFormat, RejectsUnknownOptionsAndWrongTypes) {
