@@ -14,8 +14,9 @@ export interface KirvaneDestinationOptions extends RecordOptions {
   sync?: boolean;
   /**
    * A configuration to install first, through `configure` of
-   * `kirvane-native/config`. A transport runs in a worker thread of its own,
-   * which needs the configuration installed there as well.
+   * `kirvane-native/config` (the same text again is fine). Worker threads,
+   * pino's transport worker among them, share the configuration installed
+   * in the process, so this is needed only where nothing else installs one.
    */
   config?: KirvaneConfig | string;
 }

@@ -8,9 +8,9 @@
 //   const logger = pino(kirvaneDestination({ service: 'api' }));
 //   const logger = pino({ transport: { target: 'kirvane-native/pino', options: { service: 'api', config } } });
 //
-// In a transport the configuration must be installed in the worker too:
-// pass it as `config` (an object or its JSON text), or install it in the
-// worker some other way before the first line.
+// pino's worker thread shares the configuration installed in the process;
+// `config` (an object or its JSON text) installs one first, for a process
+// that installs none elsewhere.
 const { EventEmitter } = require('node:events');
 const { Writable } = require('node:stream');
 const { recordFormat, RECORD_OPTION_NAMES } = require('./record');

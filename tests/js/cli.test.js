@@ -109,3 +109,18 @@ test('exit statuses: --strict stops at the first line that is no record; bad inp
     assert.match(result.stderr, message);
   }
 });
+
+test('progress goes to standard error on a terminal only', (t) => {
+  const plain = run(['--config', config, secrets]);
+  assert.doesNotMatch(plain.stderr, /MB\/s/);
+  // `script` gives the command a terminal of its own.
+  const probe = spawnSync('script', ['--version'], { encoding: 'utf8' });
+  if (probe.error) {
+    t.skip('script(1) is not installed, so no terminal can be given to the command');
+    return;
+  }
+  const command = [process.execPath, cli, '--config', config, secrets].map((arg) => `'${arg}'`).join(' ');
+  const onTerminal = spawnSync('script', ['-qec', `${command} > /dev/null`, '/dev/null'], { encoding: 'utf8' });
+  assert.equal(onTerminal.status, 0, onTerminal.stderr);
+  assert.match(onTerminal.stdout, /\r[\d.]+ MB, \d+ lines, [\d.]+ MB\/s, \d+ s left/);
+});
