@@ -106,12 +106,13 @@ class Masker {
     for (let i = 0; i < jobs; i++) {
       const worker = new Worker(require.resolve('./mask-worker.js'), { workerData: { configText, formatOptions } });
       worker.on('message', ({ id, done, output }) => {
-        const resolve = this.pending.get(id);
+        const { resolve } = this.pending.get(id);
         this.pending.delete(id);
         resolve({ ...done, output: Buffer.from(output) });
       });
       worker.on('error', (error) => {
-        for (const reject of this.pending.values()) reject(error);
+        for (const { reject } of this.pending.values()) reject(error);
+        this.pending.clear();
       });
       this.workers.push(worker);
     }
@@ -126,8 +127,8 @@ class Masker {
     if (this.format !== undefined) return Promise.resolve(this.format.serializeLines(bytes, firstLine, this.strict));
     const id = this.nextId++;
     const worker = this.workers[id % this.workers.length];
-    return new Promise((resolve) => {
-      this.pending.set(id, resolve);
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject });
       // A copy the worker takes over; `bytes` may share a pool.
       const copy = new Uint8Array(bytes);
       worker.postMessage({ id, bytes: copy, firstLine, strict: this.strict }, [copy.buffer]);
@@ -184,8 +185,14 @@ async function* piecesOf(input, progress) {
   const source = input.gzip ? raw.pipe(zlib.createGunzip()) : raw;
   if (input.gzip) raw.on('error', (error) => source.destroy(error));
   let tail = Buffer.alloc(0);
+  let first = true;
   try {
-    for await (const chunk of source) {
+    for await (let chunk of source) {
+      // A byte order mark at the start of a file is no part of its first line.
+      if (first && chunk.length >= 3 && chunk[0] === 0xef && chunk[1] === 0xbb && chunk[2] === 0xbf) {
+        chunk = chunk.subarray(3);
+      }
+      first = false;
       const data = tail.length === 0 ? chunk : Buffer.concat([tail, chunk]);
       const last = data.lastIndexOf(10);
       if (last === -1) {

@@ -36,6 +36,7 @@ test('a file, standard input and a gzip file give the same masked lines', () => 
     file: run(['--config', config, secrets]),
     stdin: run(['--config', config], fs.readFileSync(secrets)),
     dash: run(['--config', config, '-'], fs.readFileSync(secrets)),
+    byteOrderMark: run(['--config', config], Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), fs.readFileSync(secrets)])),
     gzip: run(['--config', config, gzipped]),
   };
   for (const [name, result] of Object.entries(runs)) {
