@@ -1,7 +1,8 @@
 // Compiles the bytes before the first NUL as a pattern and matches it against
 // the bytes after it (against the pattern text itself when there is no NUL).
-// The search paths must agree with each other, and every match must lie
-// inside the haystack on character boundaries.
+// The search paths must agree with each other (with a cache of the
+// caller's and without, through a pattern set too), and every match must
+// lie inside the haystack on character boundaries.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/pattern_limits.h"
+#include "regex/pattern_set.h"
 #include "regex/regex.h"
 #include "valid_utf8.h"
 
@@ -49,6 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool matched = regex->is_match(haystack);
   const std::optional<Match> first = regex->find_at(haystack, 0);
   if (matched != first.has_value()) std::abort();
+  kirvane::regex::Cache cache = regex->make_cache();
+  if (regex->is_match(haystack, cache) != matched || regex->find_at(haystack, 0, cache) != first) std::abort();
+
+  // A set never misses a pattern that matches.
+  const kirvane::regex::PatternSet set = kirvane::regex::PatternSet::build({&*regex, 1});
+  kirvane::regex::PatternSetCache set_cache;
+  std::vector<std::uint32_t> candidates;
+  set.may_match(haystack, set_cache, candidates);
+  if (matched && (candidates.size() != 1 || candidates[0] != 0)) std::abort();
 
   // The capturing search takes another engine: it must find the same match.
   const auto groups = regex->captures_at(haystack, 0);
@@ -71,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out = "kept";
   const bool replaced = regex->replace_all(haystack, "<>", out);
   if (replaced != matched) std::abort();
+  std::string out_with_cache = "kept";
+  regex->replace_all(haystack, "<>", out_with_cache, cache);
+  if (out_with_cache != out) std::abort();
   if (!replaced && out != "kept") std::abort();
   if (replaced && (out.compare(0, 4, "kept") != 0 || !valid_utf8(out))) std::abort();
   return 0;

@@ -6,14 +6,18 @@
 // separately linked module would hold a configuration of its own). That
 // entry loads the binary a second time with process.dlopen, onto an exports
 // object that carries kConfigToolsMarker; such a load gets the tools, and
-// every other load gets exactly the five functions.
+// every other load gets exactly the five functions, and keeps the built-ins
+// that the walk calls as they are at that moment (the one thing besides
+// registration that loading does; see captured_builtins_napi.h).
 #include <node_api.h>
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "addon/captured_builtins_napi.h"
 #include "addon/check_config_entry.h"
+#include "addon/entry_guard.h"
 #include "addon/entry_points.h"
 #include "addon/native_error.h"
 #include "addon/record_entry.h"
@@ -83,10 +87,15 @@ void register_export(napi_env env, napi_value exports,
 
 extern "C" NAPI_MODULE_EXPORT napi_value
 napi_register_module_v1(napi_env env, napi_value exports) {
-  if (wants_config_tools(env, exports)) {
-    for (const ExportEntry& entry : kConfigTools) register_export(env, exports, entry);
+  return kirvane::addon::guard_entry(env, kirvane::addon::kOutOfMemory, [&] {
+    if (wants_config_tools(env, exports)) {
+      for (const ExportEntry& entry : kConfigTools) register_export(env, exports, entry);
+      return exports;
+    }
+    if (napi_status status = kirvane::addon::capture_builtins(env); status != napi_ok) {
+      kirvane::addon::throw_native_error(env, NativeError::of(status, "Failed to capture the built-in `Set`"));
+    }
+    for (const ExportEntry& entry : kExports) register_export(env, exports, entry);
     return exports;
-  }
-  for (const ExportEntry& entry : kExports) register_export(env, exports, entry);
-  return exports;
+  });
 }

@@ -308,6 +308,23 @@ void BM_PathologicalReplaceAll(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+// Counted repetitions of large counts on a run of `n` letters: replace-all
+// finds n / 5000 (or n / 10000) matches, each of the whole count. RE2 does
+// not take counts above 1000, so only ours runs these.
+template <class Engine>
+void BM_CountedRepetitionReplaceAll(benchmark::State& state) {
+  const char* pattern = state.range(0) == 0 ? ".{5000}" : "(a{100}){100}";
+  Engine engine(pattern);
+  const std::string input(static_cast<std::size_t>(state.range(1)), 'a');
+  std::string out;
+  for (auto _ : state) {
+    engine.replace_all(input, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(pattern);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
 // Patterns of `n` parts: one long literal, a bracket of n single
 // characters (none adjacent, so none merge), and n named groups.
 std::string long_pattern(int which, std::size_t n) {
@@ -352,6 +369,7 @@ void BM_CompileLongPattern(benchmark::State& state) {
   BENCHMARK_TEMPLATE(BM_CompileLongPattern, Engine)->ArgsProduct({{0, 1, 2}, {1000, 10000}})
 
 KIRVANE_REGEX_BENCHMARKS(OurEngine);
+BENCHMARK_TEMPLATE(BM_CountedRepetitionReplaceAll, OurEngine)->ArgsProduct({{0, 1}, {1000, 10000, 100000}});
 BENCHMARK_TEMPLATE(BM_IsMatchShortKeys, OurEngineThreadCache)->DenseRange(0, kPatternCount - 1);
 BENCHMARK_TEMPLATE(BM_ReplaceAllLogLines, OurEngineThreadCache)->DenseRange(0, kPatternCount - 1);
 #ifdef KIRVANE_HAVE_RE2

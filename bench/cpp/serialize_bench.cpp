@@ -132,3 +132,4 @@ BENCHMARK_CAPTURE(BM_WholePath, large, "large");
 BENCHMARK_CAPTURE(BM_Dual, large, "large");
 BENCHMARK_CAPTURE(BM_WholePath, medium, "medium");
 BENCHMARK_CAPTURE(BM_WholePath, small, "small");
+BENCHMARK_CAPTURE(BM_Dual, small, "small");

@@ -43,4 +43,14 @@ CallStateLease::~CallStateLease() {
   thread_state().in_use = false;
 }
 
+void discard_idle_call_state() noexcept {
+  ThreadState& thread = thread_state();
+  if (thread.in_use) return;
+  try {
+    thread.state = CallState();
+  } catch (...) {
+    // Moving empty buffers in does not allocate; nothing is left to undo.
+  }
+}
+
 }  // namespace kirvane::addon

@@ -41,4 +41,9 @@ class CallStateLease {
   std::unique_ptr<CallState> nested_;
 };
 
+// Replaces the calling thread's state by a fresh one, unless a call on this
+// thread is still using it (the failed call was nested inside it). For a
+// call that ended by a C++ exception, whose caches may be half updated.
+void discard_idle_call_state() noexcept;
+
 }  // namespace kirvane::addon

@@ -6,6 +6,7 @@
 
 #include "addon/call_frame.h"
 #include "addon/convert.h"
+#include "addon/entry_guard.h"
 #include "addon/native_error.h"
 #include "config/check_config.h"
 #include "json/json_writer.h"
@@ -62,9 +63,7 @@ std::string check_as_json(const config::ConfigCheck& check) {
   return out;
 }
 
-}  // namespace
-
-napi_value check_config(napi_env env, napi_callback_info info) {
+napi_value check_config_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
   if (!argv.ok()) {
     throw_native_error(env, std::move(argv.error()));
@@ -81,6 +80,12 @@ napi_value check_config(napi_env env, napi_callback_info info) {
     return nullptr;
   }
   return result.value();
+}
+
+}  // namespace
+
+napi_value check_config(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kConfigurationTooLarge, [&] { return check_config_call(env, info); });
 }
 
 }  // namespace kirvane::addon

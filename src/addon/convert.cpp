@@ -1,5 +1,8 @@
 #include "addon/convert.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "addon/describe_value.h"
 #include "unicode/utf8.h"
 
@@ -106,10 +109,88 @@ Outcome<napi_value> text_result(napi_env env, std::string_view text) {
   return NativeError::of(status, std::move(message));
 }
 
+namespace {
+
+// A line's characters in the narrowest form the host takes without
+// decoding: one byte each when every one is below U+0100, else UTF-16.
+// Nothing when the text is not valid UTF-8, which the host then decodes
+// (and mends) itself.
+struct NarrowLine {
+  std::string latin1;
+  std::u16string utf16;
+  bool wide = false;
+};
+
+// The end of the run of ASCII bytes that starts at `p`.
+const char* ascii_run_end(const char* p, const char* end) {
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (p != end && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return p;
+}
+
+bool narrow_line(std::string_view line, NarrowLine& out) {
+  out.latin1.clear();
+  out.utf16.clear();
+  out.wide = false;
+  const char* p = line.data();
+  const char* end = p + line.size();
+  while (p != end) {
+    const char* run_end = ascii_run_end(p, end);
+    if (out.wide) {
+      out.utf16.append(p, run_end);
+    } else {
+      out.latin1.append(p, run_end);
+    }
+    p = run_end;
+    if (p == end) break;
+    const unicode::utf8::Decoded d =
+        unicode::utf8::decode(line, static_cast<std::size_t>(p - line.data()));
+    if (!d.valid) return false;
+    p += d.length;
+    if (!out.wide && d.code_point < 0x100) {
+      out.latin1.push_back(static_cast<char>(d.code_point));
+      continue;
+    }
+    if (!out.wide) {
+      out.wide = true;
+      out.utf16.resize(out.latin1.size());
+      for (std::size_t i = 0; i < out.latin1.size(); ++i) {
+        out.utf16[i] = static_cast<unsigned char>(out.latin1[i]);
+      }
+    }
+    if (d.code_point < 0x10000) {
+      out.utf16.push_back(static_cast<char16_t>(d.code_point));
+    } else {
+      const char32_t v = d.code_point - 0x10000;
+      out.utf16.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+      out.utf16.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 Outcome<napi_value> line_result(napi_env env, std::string_view line) {
-  if (!unicode::utf8::is_ascii(line)) return text_result(env, line);
   napi_value result = nullptr;
-  if (napi_create_string_latin1(env, line.data(), line.size(), &result) == napi_ok) return result;
+  if (unicode::utf8::is_ascii(line)) {
+    if (napi_create_string_latin1(env, line.data(), line.size(), &result) == napi_ok) return result;
+    return text_result(env, line);
+  }
+  // The host decodes UTF-8 a byte at a time; handing it the characters
+  // already decoded is much faster on long lines. The buffers are the
+  // thread's own and only live during this call, which runs no JavaScript.
+  thread_local NarrowLine narrow;
+  if (narrow_line(line, narrow)) {
+    const napi_status status =
+        narrow.wide ? napi_create_string_utf16(env, narrow.utf16.data(), narrow.utf16.size(), &result)
+                    : napi_create_string_latin1(env, narrow.latin1.data(), narrow.latin1.size(), &result);
+    if (status == napi_ok) return result;
+  }
   return text_result(env, line);
 }
 

@@ -1,6 +1,7 @@
 #include "addon/describe_value.h"
 
 #include "addon/convert.h"
+#include "addon/description_replacer.h"
 
 namespace kirvane::addon {
 namespace {
@@ -62,9 +63,21 @@ Outcome<std::string> describe_object(napi_env env, napi_value value) {
       status != napi_ok) {
     return NativeError::of(status);
   }
+  // Under a configuration that hides values, the replacer hides them here
+  // too; otherwise JSON.stringify is called with the value alone.
+  const config::ConfigView view = config::read_active_config();
+  DescriptionReplacer replacer(view);
+  napi_value arguments[2] = {value, nullptr};
+  std::size_t argument_count = 1;
+  if (DescriptionReplacer::hides_anything(view)) {
+    Outcome<napi_value> function = replacer.function(env);
+    if (!function.ok()) return std::move(function.error());
+    arguments[1] = function.value();
+    argument_count = 2;
+  }
   napi_value text = nullptr;
   const napi_status status =
-      napi_call_function(env, undefined, stringify, 1, &value, &text);
+      napi_call_function(env, undefined, stringify, argument_count, arguments, &text);
   if (status == napi_pending_exception) return capture_exception(env);
   if (status != napi_ok) return NativeError::of(status);
   // JSON.stringify answers undefined for values it cannot show.

@@ -5,6 +5,7 @@
 #include "addon/call_frame.h"
 #include "addon/call_state.h"
 #include "addon/convert.h"
+#include "addon/entry_guard.h"
 #include "addon/live_walk_napi.h"
 #include "config/configure_native.h"
 #include "serialize/from_json.h"
@@ -57,13 +58,7 @@ std::optional<NativeError> read_json_entry_call(napi_env env, napi_callback_info
   return convert_text_into(env, argv.value()[4], state.metadata);
 }
 
-}  // namespace
-
-napi_value ping(napi_env env, napi_callback_info) {
-  return finish(env, text_result(env, "pong"));
-}
-
-napi_value fast_serialize(napi_env env, napi_callback_info info) {
+napi_value fast_serialize_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<5>(env, info);
   if (!argv.ok()) return fail(env, std::move(argv.error()));
   CallStateLease state;
@@ -74,7 +69,7 @@ napi_value fast_serialize(napi_env env, napi_callback_info info) {
   return finish(env, line_result(env, line));
 }
 
-napi_value configure_native(napi_env env, napi_callback_info info) {
+napi_value configure_native_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
   if (!argv.ok()) return fail(env, std::move(argv.error()));
   auto text = convert_to_text(env, argv.value()[0]);
@@ -82,7 +77,7 @@ napi_value configure_native(napi_env env, napi_callback_info info) {
   return finish(env, boolean_result(env, config::configure_native(text.value())));
 }
 
-napi_value fast_serialize_from_json(napi_env env, napi_callback_info info) {
+napi_value fast_serialize_from_json_call(napi_env env, napi_callback_info info) {
   CallStateLease state;
   json::LineFields fields{};
   if (auto error = read_json_entry_call(env, info, *state, fields)) return fail(env, std::move(*error));
@@ -91,14 +86,35 @@ napi_value fast_serialize_from_json(napi_env env, napi_callback_info info) {
   return finish(env, line_result(env, line));
 }
 
-napi_value fast_serialize_from_json_dual(napi_env env,
-                                         napi_callback_info info) {
+napi_value fast_serialize_from_json_dual_call(napi_env env, napi_callback_info info) {
   CallStateLease state;
   json::LineFields fields{};
   if (auto error = read_json_entry_call(env, info, *state, fields)) return fail(env, std::move(*error));
   serialize::write_dual_lines_from_json(config::read_active_config(), fields, state->metadata.text(), state->core,
                                         state->core.line, state->core.raw_line);
   return finish(env, dual_result(env, state->core.line, state->core.raw_line));
+}
+
+}  // namespace
+
+napi_value ping(napi_env env, napi_callback_info) {
+  return guard_entry(env, kOutOfMemory, [&] { return finish(env, text_result(env, "pong")); });
+}
+
+napi_value fast_serialize(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kLogEntryTooLarge, [&] { return fast_serialize_call(env, info); });
+}
+
+napi_value configure_native(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kConfigurationTooLarge, [&] { return configure_native_call(env, info); });
+}
+
+napi_value fast_serialize_from_json(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kLogEntryTooLarge, [&] { return fast_serialize_from_json_call(env, info); });
+}
+
+napi_value fast_serialize_from_json_dual(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kLogEntryTooLarge, [&] { return fast_serialize_from_json_dual_call(env, info); });
 }
 
 }  // namespace kirvane::addon

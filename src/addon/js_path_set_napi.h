@@ -1,7 +1,9 @@
 // The JavaScript objects on the path from the metadata value down to the
 // value being walked, compared by identity. A short path is scanned with
 // strict equality; a long one is mirrored into a JavaScript Set so that the
-// cycle check stays cheap on deeply nested values.
+// cycle check stays cheap on deeply nested values. The Set and its methods
+// are the ones captured when the module loaded, never the globals of the
+// moment.
 #pragma once
 
 #include <node_api.h>
@@ -9,6 +11,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "addon/captured_builtins_napi.h"
 #include "addon/native_error.h"
 
 namespace kirvane::addon {
@@ -16,7 +19,10 @@ namespace kirvane::addon {
 class JsPathSet {
  public:
   // `path` is storage the caller reuses from walk to walk.
-  JsPathSet(napi_env env, std::vector<napi_value>& path) : env_(env), path_(path) { path_.clear(); }
+  JsPathSet(napi_env env, std::vector<napi_value>& path)
+      : env_(env), builtins_(captured_builtins(env)), path_(path) {
+    path_.clear();
+  }
   ~JsPathSet();
   JsPathSet(const JsPathSet&) = delete;
   JsPathSet& operator=(const JsPathSet&) = delete;
@@ -35,11 +41,11 @@ class JsPathSet {
   napi_status call_set(napi_ref method, napi_value object, napi_value* result);
 
   napi_env env_;
+  // Null only where the module could not capture them: the scan then
+  // serves every depth.
+  const CapturedBuiltins* builtins_;
   std::vector<napi_value>& path_;
   napi_ref set_ = nullptr;
-  napi_ref has_ = nullptr;
-  napi_ref add_ = nullptr;
-  napi_ref delete_ = nullptr;
 };
 
 }  // namespace kirvane::addon

@@ -1,6 +1,7 @@
 #include "addon/live_walk_napi.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "addon/js_path_set_napi.h"
@@ -127,30 +128,85 @@ class LiveWalk {
     auto close_scope = [&] { return scope == nullptr ? napi_ok : napi_close_handle_scope(env_, scope); };
     // Arrays are never Error objects: asking is_array first spares them
     // the second question.
-    LiveFrame frame{false, object, nullptr, 0, 0, 0, depth, scope};
+    LiveFrame frame{LiveFrame::Kind::Object, object, nullptr, 0, 0, 0, depth, scope};
     bool flag = false;
     status = napi_is_array(env_, object, &flag);
     if (status == napi_ok && flag) {
-      frame.is_array = true;
-      status = napi_get_array_length(env_, object, &frame.length);
-      frame.limit = std::min<std::uint32_t>(frame.length, serialize::kMaxArrayElements);
+      frame.kind = LiveFrame::Kind::Array;
+      std::uint32_t length = 0;
+      status = napi_get_array_length(env_, object, &length);
+      frame.length = length;
+      frame.limit = std::min<std::uint32_t>(length, serialize::kMaxArrayElements);
     } else if (status == napi_ok) {
       if ((status = napi_is_error(env_, object, &flag)) == napi_ok && flag) {
         write_error(object);
         status = close_scope();
         return status == napi_ok ? path_.pop() : status;
       }
-      if (status == napi_ok) status = napi_get_property_names(env_, object, &frame.names);
-      if (status == napi_ok) status = napi_get_array_length(env_, frame.names, &frame.length);
-      frame.limit = std::min<std::uint32_t>(frame.length, serialize::kMaxObjectEntries);
+      if (status == napi_ok) status = read_property_count(frame);
     }
     if (status != napi_ok) {
       close_scope();
       return status;
     }
-    layout_.open(!frame.is_array);
+    layout_.open(frame.kind != LiveFrame::Kind::Array);
     frames_.push_back(frame);
     return napi_ok;
+  }
+
+  // How many property names the object lists in for-in order, and how the
+  // walk reaches the first of them. A typed array lists its indices first,
+  // every one of them: beyond the few the walk reads only their number
+  // matters, so a long one has its names made here from the indices, and
+  // its cost does not grow with its length.
+  napi_status read_property_count(LiveFrame& frame) {
+    bool typed = false;
+    napi_status status = napi_is_typedarray(env_, frame.object, &typed);
+    if (status != napi_ok) return status;
+    if (typed) {
+      std::size_t elements = 0;
+      status = napi_get_typedarray_info(env_, frame.object, nullptr, &elements, nullptr, nullptr, nullptr);
+      if (status != napi_ok) return status;
+      if (elements > serialize::kMaxObjectEntries) {
+        std::uint64_t inherited = 0;
+        status = count_inherited_names(frame.object, inherited);
+        frame.kind = LiveFrame::Kind::TypedArray;
+        frame.length = elements + inherited;
+        frame.limit = static_cast<std::uint32_t>(serialize::kMaxObjectEntries);
+        return status;
+      }
+    }
+    std::uint32_t length = 0;
+    status = napi_get_property_names(env_, frame.object, &frame.names);
+    if (status == napi_ok) status = napi_get_array_length(env_, frame.names, &length);
+    frame.length = length;
+    frame.limit = std::min<std::uint32_t>(length, serialize::kMaxObjectEntries);
+    return status;
+  }
+
+  // The names a typed array inherits in for-in order: those its prototype
+  // lists, less those it holds itself (an index within its length, or a
+  // property of its own, enumerable or not, that hides the inherited one).
+  // A Buffer inherits about a hundred.
+  napi_status count_inherited_names(napi_value object, std::uint64_t& count) {
+    napi_value prototype = nullptr;
+    napi_valuetype type = napi_undefined;
+    napi_status status = napi_get_prototype(env_, object, &prototype);
+    if (status == napi_ok) status = napi_typeof(env_, prototype, &type);
+    if (status != napi_ok || type == napi_null) return status;
+    napi_value names = nullptr;
+    std::uint32_t length = 0;
+    status = napi_get_property_names(env_, prototype, &names);
+    if (status == napi_ok) status = napi_get_array_length(env_, names, &length);
+    handles_unscoped_ += 3 + 2 * length;
+    for (std::uint32_t i = 0; status == napi_ok && i < length; ++i) {
+      napi_value name = nullptr;
+      bool own = false;
+      status = napi_get_element(env_, names, i, &name);
+      if (status == napi_ok) status = napi_has_own_property(env_, object, name, &own);
+      if (!own) ++count;
+    }
+    return status;
   }
 
   // An Error shows its name, message and stack, each cleaned; a property
@@ -174,15 +230,31 @@ class LiveWalk {
     if (frame.next == frame.limit) return finish();
     const std::uint32_t index = frame.next++;
     const std::uint32_t child_depth = frame.depth + 1;
-    if (frame.is_array) {
-      napi_value item = nullptr;
-      ++handles_unscoped_;
-      napi_status status = napi_get_element(env_, frame.object, index, &item);
-      if (status != napi_ok) return status;
-      layout_.begin_element();
-      return visit(item, child_depth);
+    switch (frame.kind) {
+      case LiveFrame::Kind::Array: {
+        napi_value item = nullptr;
+        ++handles_unscoped_;
+        napi_status status = napi_get_element(env_, frame.object, index, &item);
+        if (status != napi_ok) return status;
+        layout_.begin_element();
+        return visit(item, child_depth);
+      }
+      case LiveFrame::Kind::TypedArray: return step_index(frame.object, index, child_depth);
+      case LiveFrame::Kind::Object: break;
     }
     return step_property(frame.object, frame.names, index, child_depth);
+  }
+
+  // The property of a typed array named by one of its indices.
+  napi_status step_index(napi_value object, std::uint32_t index, std::uint32_t child_depth) {
+    char digits[10];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, index);
+    napi_value value = nullptr;
+    ++handles_unscoped_;
+    const napi_status status = napi_get_element(env_, object, index, &value);
+    if (status != napi_ok) return status;
+    return write_property(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), value,
+                          child_depth);
   }
 
   napi_status step_property(napi_value object, napi_value names, std::uint32_t index, std::uint32_t child_depth) {
@@ -196,8 +268,13 @@ class LiveWalk {
     // value is read before the verdict: getters run for every key read.
     napi_value value = nullptr;
     if ((status = napi_get_property(env_, object, name, &value)) != napi_ok) return status;
+    return write_property(key_.text(), value, child_depth);
+  }
 
-    const std::string_view key = key_.text();
+  // One property whose value has been read: its key's verdict decides
+  // whether the value is hidden, masked or walked.
+  napi_status write_property(std::string_view key, napi_value value, std::uint32_t child_depth) {
+    napi_status status = napi_ok;
     const masking::KeyVerdict verdict = writer_.verdict(key);
     layout_.begin_entry(key);
     bool is_string = false;
@@ -225,7 +302,7 @@ class LiveWalk {
     const LiveFrame frame = frames_.back();
     frames_.pop_back();
     if (frame.length > frame.limit) {
-      if (frame.is_array) {
+      if (frame.kind == LiveFrame::Kind::Array) {
         layout_.begin_element();
         scalar_marker(serialize::omitted_items_marker(frame.length - frame.limit));
       } else {

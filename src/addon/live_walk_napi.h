@@ -17,13 +17,18 @@
 
 namespace kirvane::addon {
 
-// One array or plain object being walked. Its handle scope holds every
-// handle made while walking its members and closes when it is done.
+// One container being walked. Its handle scope holds every handle made
+// while walking its members and closes when it is done.
 struct LiveFrame {
-  bool is_array;
+  enum class Kind : std::uint8_t {
+    Array,       // elements by index
+    Object,      // properties by the names the host lists
+    TypedArray,  // properties whose names are its indices, made here
+  };
+  Kind kind;
   napi_value object;
-  napi_value names;  // property names of a plain object
-  std::uint32_t length;
+  napi_value names;     // property names of an Object
+  std::uint64_t length;  // elements, or property names in for-in order
   std::uint32_t limit;
   std::uint32_t next;
   std::uint32_t depth;  // of the container itself

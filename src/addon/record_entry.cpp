@@ -9,6 +9,7 @@
 #include "addon/call_frame.h"
 #include "addon/call_state.h"
 #include "addon/convert.h"
+#include "addon/entry_guard.h"
 #include "addon/native_error.h"
 #include "json/line_timestamp.h"
 #include "masking/markers.h"
@@ -67,9 +68,7 @@ Outcome<napi_value> number_result(napi_env env, double value) {
   return result;
 }
 
-}  // namespace
-
-napi_value create_record_format(napi_env env, napi_callback_info info) {
+napi_value create_record_format_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
   if (!argv.ok()) return fail(env, std::move(argv.error()));
   auto text = convert_to_text(env, argv.value()[0]);
@@ -90,7 +89,7 @@ napi_value create_record_format(napi_env env, napi_callback_info info) {
   return external;
 }
 
-napi_value serialize_record(napi_env env, napi_callback_info info) {
+napi_value serialize_record_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<2>(env, info);
   if (!argv.ok()) return fail(env, std::move(argv.error()));
   Outcome<HeldFormat*> held = held_format(env, argv.value()[0]);
@@ -106,7 +105,7 @@ napi_value serialize_record(napi_env env, napi_callback_info info) {
   return finish(env, line_result(env, line));
 }
 
-napi_value serialize_record_lines(napi_env env, napi_callback_info info) {
+napi_value serialize_record_lines_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<4>(env, info);
   if (!argv.ok()) return fail(env, std::move(argv.error()));
   Outcome<HeldFormat*> held = held_format(env, argv.value()[0]);
@@ -153,7 +152,7 @@ napi_value serialize_record_lines(napi_env env, napi_callback_info info) {
   return result;
 }
 
-napi_value record_time_replaced(napi_env env, napi_callback_info info) {
+napi_value record_time_replaced_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
   if (!argv.ok()) return fail(env, std::move(argv.error()));
   Outcome<HeldFormat*> held = held_format(env, argv.value()[0]);
@@ -162,7 +161,7 @@ napi_value record_time_replaced(napi_env env, napi_callback_info info) {
                 number_result(env, static_cast<double>(held.value()->time_replaced)));
 }
 
-napi_value read_timestamp_text(napi_env env, napi_callback_info info) {
+napi_value read_timestamp_text_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
   if (!argv.ok()) return fail(env, std::move(argv.error()));
   CallStateLease state;
@@ -171,7 +170,7 @@ napi_value read_timestamp_text(napi_env env, napi_callback_info info) {
   return finish(env, number_result(env, millis.value_or(std::numeric_limits<double>::quiet_NaN())));
 }
 
-napi_value clean_text(napi_env env, napi_callback_info info) {
+napi_value clean_text_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
   if (!argv.ok()) return fail(env, std::move(argv.error()));
   CallStateLease state;
@@ -183,6 +182,32 @@ napi_value clean_text(napi_env env, napi_callback_info info) {
   out.assign(cleaned.text);
   if (cleaned.cut) out.append(masking::kEllipsis);
   return finish(env, text_result(env, out));
+}
+
+}  // namespace
+
+napi_value create_record_format(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kOutOfMemory, [&] { return create_record_format_call(env, info); });
+}
+
+napi_value serialize_record(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kLogEntryTooLarge, [&] { return serialize_record_call(env, info); });
+}
+
+napi_value serialize_record_lines(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kLogEntryTooLarge, [&] { return serialize_record_lines_call(env, info); });
+}
+
+napi_value record_time_replaced(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kOutOfMemory, [&] { return record_time_replaced_call(env, info); });
+}
+
+napi_value read_timestamp_text(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kOutOfMemory, [&] { return read_timestamp_text_call(env, info); });
+}
+
+napi_value clean_text(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kLogEntryTooLarge, [&] { return clean_text_call(env, info); });
 }
 
 }  // namespace kirvane::addon

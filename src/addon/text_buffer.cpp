@@ -29,7 +29,10 @@ napi_status TextBuffer::read(napi_env env, napi_value value) {
   std::size_t length = 0;
   status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
   if (status != napi_ok) return status;
-  if (length + 1 > capacity_) reserve(length + 1 > 2 * capacity_ ? length + 1 : 2 * capacity_);
+  // Room beyond the text itself, so that the next read of a text this long
+  // is seen to be complete after one call.
+  const std::size_t needed = length + 1 + 2 * kLongestCharacter;
+  if (needed > capacity_) reserve(needed > 2 * capacity_ ? needed : 2 * capacity_);
   status = napi_get_value_string_utf8(env, value, data_.get(), capacity_, &written);
   if (status == napi_ok) size_ = written;
   return status;

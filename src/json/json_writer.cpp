@@ -91,8 +91,7 @@ void write_json_string_body(std::string_view text, std::string& out) {
   const char* run = text.data();
   const char* p = run;
   for (;;) {
-    p = skip_plain_words<false>(p, end);
-    while (p != end && kEscapeLetter[static_cast<unsigned char>(*p)] == 0) ++p;
+    p = find_escaped_byte(p, end);
     if (p == end) break;
     out.append(run, static_cast<std::size_t>(p - run));
     const auto byte = static_cast<unsigned char>(*p);

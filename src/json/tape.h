@@ -19,6 +19,10 @@ struct TapeText {
   std::uint32_t offset = 0;
   std::uint32_t length = 0;
   bool in_arena = false;  // decoded from escapes, or made by the reader
+  // False when the text surely holds neither ESC nor U+009B, the two starts
+  // of a terminal escape sequence: a string read straight from the input
+  // cannot hold a raw ESC, and the reader saw every U+009B it holds.
+  bool may_hold_escapes = true;
 };
 
 struct TapeNode {

@@ -135,12 +135,13 @@ bool TapeReader::read() {
 bool TapeReader::read_text(TapeText& out) {
   const char* start = p_ + 1;
   const char* p = start;
+  bool saw_csi = false;
   for (;;) {
     p = find_string_special(p, end_);
     if (p == end_) return false;
     const auto c = static_cast<unsigned char>(*p);
     if (c == '"') {
-      out = TapeText{offset_of(start), static_cast<std::uint32_t>(p - start), false};
+      out = TapeText{offset_of(start), static_cast<std::uint32_t>(p - start), false, saw_csi};
       p_ = p + 1;
       return true;
     }
@@ -148,6 +149,7 @@ bool TapeReader::read_text(TapeText& out) {
       const std::size_t length = unicode::utf8::multibyte_sequence_length(reinterpret_cast<const unsigned char*>(p),
                                                        reinterpret_cast<const unsigned char*>(end_));
       if (length == 0) return false;
+      saw_csi |= length == 2 && c == 0xC2 && static_cast<unsigned char>(p[1]) == 0x9B;
       p += length;
       continue;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 #include "masking/markers.h"
 #include "unicode/utf8.h"
@@ -31,6 +32,26 @@ std::size_t offset_of_character(std::string_view text, std::size_t index) {
   return offset;
 }
 
+// UTF-16 code units of valid UTF-8 text: one per character, two for those
+// beyond the Basic Multilingual Plane (four-byte sequences).
+std::uint64_t utf16_length(std::string_view text) {
+  std::uint64_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!unicode::utf8::is_continuation(byte)) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// The mask units alone decide whether a masked value can be made: the kept
+// parts come from a string the engine already holds.
+void check_masked_size(std::uint64_t units, std::string_view mask_char) {
+  const std::uint64_t unit_length = utf16_length(mask_char);
+  if (unit_length != 0 && units > kLongestMaskedValue / unit_length) {
+    throw std::length_error("masked value longer than any string");
+  }
+}
+
 void append_repeated(std::string_view unit, std::uint64_t times, std::string& out) {
   if (unit.empty()) return;
   for (std::uint64_t i = 0; i < times; ++i) out.append(unit);
@@ -47,6 +68,7 @@ void mask_whole_text(std::string_view head, const config::MaskSpec& spec,
   const std::size_t units = spec.preserveLength ? hidden : std::min<std::size_t>(hidden, 8);
   const std::size_t hidden_begin = offset_of_character(head, s);
   const std::size_t hidden_end = offset_of_character(head, n - e);
+  check_masked_size(units, spec.maskChar);
   out.reserve(out.size() + hidden_begin + units * spec.maskChar.size() +
               (head.size() - hidden_end) + tail_size);
   out.append(head.substr(0, hidden_begin));
@@ -64,6 +86,7 @@ void mask_digits(std::string_view head, const config::MaskSpec& spec,
   const std::size_t s = static_cast<std::size_t>(std::min<std::uint64_t>(spec.unmaskStart, d));
   const std::size_t e = static_cast<std::size_t>(std::min<std::uint64_t>(spec.unmaskEnd, d - s));
   const std::size_t hidden_end = d - e;  // digits [s, hidden_end) are hidden
+  check_masked_size(hidden_end - s, spec.maskChar);
   out.reserve(out.size() + head.size() + (hidden_end - s) * spec.maskChar.size() + tail_size);
   std::size_t digit = 0;
   for (const char c : head) {

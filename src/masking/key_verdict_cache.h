@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,12 +19,93 @@ class KeyVerdictCache {
   // The verdict of classify_key for `key` under `view`. Answers are kept
   // per configuration record and rule list: a view of another record or the
   // raw view never sees them.
-  KeyVerdict classify(const config::ConfigView& view, std::string_view key);
+  // The common case, a key met before, is answered here; the rest goes to
+  // judge(), which asks the rules and names and keeps the answer.
+  KeyVerdict classify(const config::ConfigView& view, std::string_view key) {
+    // Nothing to judge: every key is plain.
+    if (view.rules.empty() && (!view.config->sanitize || view.sensitiveKeys->empty())) return {};
+    if (key.size() <= kLongestKept && view.config == config_ && view.rules.data() == rules_ &&
+        view.sensitiveKeys == names_) {
+      const std::uint64_t hash = hash_key(key);
+      for (std::size_t index = static_cast<std::size_t>(hash) & (kSlots - 1); slots_[index].used;
+           index = (index + 1) & (kSlots - 1)) {
+        const Slot& slot = slots_[index];
+        if (slot.hash == hash && slot.length == key.size() &&
+            same_bytes(keys_.data() + slot.offset, key.data(), key.size())) {
+          if (slot.kind == KeyVerdictKind::MaskRule) return {slot.kind, &view.rules[slot.rule]};
+          return {slot.kind, nullptr};
+        }
+      }
+    }
+    return judge(view, key);
+  }
 
   // Keys longer than this are judged every time and never kept.
   static constexpr std::size_t kLongestKept = 64;
 
  private:
+  // A quick hash of short texts: whole words, the last one overlapping the
+  // one before, so no byte-by-byte tail.
+  static std::uint64_t hash_key(std::string_view key) noexcept {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    auto load64 = [](const char* p) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      return word;
+    };
+    auto load32 = [](const char* p) {
+      std::uint32_t word;
+      std::memcpy(&word, p, sizeof word);
+      return std::uint64_t{word};
+    };
+    auto mix = [](std::uint64_t h, std::uint64_t word) {
+      h = (h ^ word) * kMultiplier;
+      return h ^ (h >> 29);
+    };
+    const char* p = key.data();
+    const std::size_t n = key.size();
+    std::uint64_t h = n * kMultiplier;
+    if (n >= 8) {
+      for (std::size_t at = 0; at + 8 < n; at += 8) h = mix(h, load64(p + at));
+      h = mix(h, load64(p + n - 8));
+    } else if (n >= 4) {
+      h = mix(h, load32(p) | (load32(p + n - 4) << 32));
+    } else if (n > 0) {
+      const auto byte = [p](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(p[at])}; };
+      h = mix(h, byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
+    }
+    return h ^ (h >> 32);
+  }
+
+  // Whether two texts of the same short length hold the same bytes, compared
+  // in words without a call.
+  static bool same_bytes(const char* a, const char* b, std::size_t n) noexcept {
+    auto load64 = [](const char* p) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      return word;
+    };
+    auto load32 = [](const char* p) {
+      std::uint32_t word;
+      std::memcpy(&word, p, sizeof word);
+      return word;
+    };
+    if (n >= 8) {
+      for (std::size_t at = 0; at + 8 < n; at += 8) {
+        if (load64(a + at) != load64(b + at)) return false;
+      }
+      return load64(a + n - 8) == load64(b + n - 8);
+    }
+    if (n >= 4) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+
+
+  KeyVerdict judge(const config::ConfigView& view, std::string_view key);
+
   static constexpr std::size_t kSlots = 1024;  // a power of two
   static constexpr std::size_t kMostKept = kSlots / 2;
 

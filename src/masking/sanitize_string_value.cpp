@@ -51,9 +51,9 @@ std::string_view redact(const config::ConfigView& view, std::string_view text, S
 }  // namespace
 
 CleanedText clean_string_value(const config::ConfigView& view, std::string_view value,
-                               StringScratch& scratch) {
+                               StringScratch& scratch, bool may_hold_escapes) {
   std::string_view text = value;
-  if (strip_ansi_into(text, scratch.stripped, scratch.escapes)) text = scratch.stripped;
+  if (may_hold_escapes && strip_ansi_into(text, scratch.stripped, scratch.escapes)) text = scratch.stripped;
   // Whether the cut applies is settled before redaction: a value within the
   // limit is never cut, whatever redaction makes of it. Redaction reads the
   // whole value, so no part of a secret that straddles the cut point shows.

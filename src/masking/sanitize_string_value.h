@@ -41,8 +41,10 @@ struct CleanedText {
   }
 };
 
+// `may_hold_escapes` false promises that `value` holds neither ESC nor
+// U+009B, so the search for escape sequences is skipped.
 CleanedText clean_string_value(const config::ConfigView& view, std::string_view value,
-                               StringScratch& scratch);
+                               StringScratch& scratch, bool may_hold_escapes = true);
 
 // The same as an owned string; hands the same buffer back when nothing is
 // added to the value.

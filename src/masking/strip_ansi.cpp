@@ -1,6 +1,10 @@
 #include "masking/strip_ansi.h"
 
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 
 #include "config/pattern_limits.h"
@@ -14,14 +18,25 @@ constinit config::WriteOnceCell<std::optional<regex::Regex>> escape_cell;
 }  // namespace
 
 bool may_hold_escape_sequence(std::string_view text) noexcept {
-  if (text.empty()) return false;
-  if (std::memchr(text.data(), '\x1b', text.size()) != nullptr) return true;
-  // U+009B is C2 9B; look for its second byte, then check the first.
+  // One pass for both starts: ESC, and the second byte of C2 9B, whose first
+  // byte is then checked.
   const char* p = text.data();
   const char* end = p + text.size();
-  while ((p = static_cast<const char*>(std::memchr(p, '\x9b', static_cast<std::size_t>(end - p))))) {
-    if (p != text.data() && p[-1] == '\xc2') return true;
-    ++p;
+  auto found_at = [&](const char* at) { return *at == '\x1b' || (at != text.data() && at[-1] == '\xc2'); };
+#if defined(__SSE2__)
+  const __m128i esc = _mm_set1_epi8('\x1b');
+  const __m128i csi_tail = _mm_set1_epi8(static_cast<char>(0x9b));
+  for (; end - p >= 16; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, esc), _mm_cmpeq_epi8(chunk, csi_tail))));
+    for (; mask != 0; mask &= mask - 1) {
+      if (found_at(p + __builtin_ctz(mask))) return true;
+    }
+  }
+#endif
+  for (; p != end; ++p) {
+    if ((*p == '\x1b' || *p == '\x9b') && found_at(p)) return true;
   }
   return false;
 }

@@ -8,11 +8,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#endif
 
 namespace kirvane::regex {
 namespace {
 
 constexpr std::size_t kNpos = std::string_view::npos;
+constexpr std::size_t kNearBytes = 4;
 
 const unsigned char* bytes_of(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
@@ -40,17 +44,14 @@ inline int first_bit(unsigned mask) { return __builtin_ctz(mask); }
 
 // Runs `block` (which marks, of 16 bytes, those where a candidate may
 // begin; it reads up to `reach` bytes from there) over haystack[at..] and
-// returns the first candidate that `verify` accepts. The last bytes are
-// copied into a zero-padded buffer, so that short texts also take the
-// vector path and nothing is read past the haystack.
-// Runs `block` (which marks, of 16 bytes, those where a candidate may
-// begin; it reads up to `reach` bytes from there) over haystack[at..] and
 // returns the first candidate that `verify` accepts. The caller sees that
-// at least `reach` bytes are left; the last step overlaps the one before,
-// so nothing is read past the haystack.
-template <class Block, class Verify>
-std::size_t scan_blocks(const unsigned char* p, std::size_t n, std::size_t at, std::size_t reach, Block block,
-                 Verify verify) {
+// at least `reach` bytes are left. Where every candidate lies within the
+// reach of the last full step (a single literal, single bytes), a last
+// step overlapping the one before ends the scan; otherwise `at` is left
+// at the first position not yet looked at, for the caller to go on.
+template <bool kOverlapEnd, class Block, class Verify>
+[[gnu::always_inline]] inline std::size_t scan_blocks(const unsigned char* p, std::size_t n, std::size_t& at,
+                                                      std::size_t reach, Block block, Verify verify) {
   auto first_verified = [&](unsigned mask, std::size_t base) {
     for (; mask != 0; mask &= mask - 1) {
       std::size_t candidate = base + first_bit(mask);
@@ -69,12 +70,15 @@ std::size_t scan_blocks(const unsigned char* p, std::size_t n, std::size_t at, s
   for (; at + reach <= n; at += 16) {
     if (std::size_t hit = first_verified(block(p + at), at); hit != kNpos) return hit;
   }
-  if (at >= n) return kNpos;
-  // No candidate lies past the last full step's reach.
-  const std::size_t base = n - reach;
-  const std::size_t seen = at - base;  // positions of the last step already scanned, at most 16
-  unsigned mask = seen >= 16 ? 0 : block(p + base) & ~((1u << seen) - 1);
-  return first_verified(mask, base);
+  if constexpr (kOverlapEnd) {
+    if (at >= n) return kNpos;
+    const std::size_t base = n - reach;
+    const std::size_t seen = at - base;  // positions of the last step already scanned, at most 16
+    const unsigned mask = seen >= 16 ? 0 : block(p + base) & ~((1u << seen) - 1);
+    at = n;
+    return first_verified(mask, base);
+  }
+  return kNpos;
 }
 
 inline __m128i load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -93,7 +97,7 @@ std::size_t scan_set(const ByteSetTest& test, const unsigned char* p, std::size_
     for (int i = 0; i < kCount; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(x, fold[i]), value[i]));
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
   };
-  return scan_blocks(p, n, at, 16, block, [](std::size_t) { return true; });
+  return scan_blocks<true>(p, n, at, 16, block, [](std::size_t) { return true; });
 }
 
 template <int kCount>
@@ -116,7 +120,50 @@ std::size_t scan_ranges(const ByteRangeTest& test, const unsigned char* p, std::
     }
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
   };
-  return scan_blocks(p, n, at, 16, block, [](std::size_t) { return true; });
+  return scan_blocks<true>(p, n, at, 16, block, [](std::size_t) { return true; });
+}
+#endif
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define KIRVANE_HAVE_SHUFFLE_SCAN 1
+
+// One step of the shuffle scan: the literals' first bytes looked up by
+// nibble; a byte of the result is non-zero where some literal's first
+// bytes all match from that start.
+struct ShuffleBlock {
+  __m128i lo[3];
+  __m128i hi[3];
+  std::size_t count;
+
+  __attribute__((target("ssse3"))) __m128i lookup(const unsigned char* q, std::size_t i) const {
+    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
+    const __m128i v = load(q);
+    const __m128i l = _mm_shuffle_epi8(lo[i], _mm_and_si128(v, low_nibbles));
+    const __m128i h = _mm_shuffle_epi8(hi[i], _mm_and_si128(_mm_srli_epi16(v, 4), low_nibbles));
+    return _mm_and_si128(l, h);
+  }
+
+  __attribute__((target("ssse3"))) unsigned operator()(const unsigned char* q) const {
+    __m128i r = lookup(q, 0);
+    if (count > 1) r = _mm_and_si128(r, lookup(q + 1, 1));
+    if (count > 2) r = _mm_and_si128(r, lookup(q + 2, 2));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_setzero_si128()))) & 0xFFFFu;
+  }
+};
+
+// Leaves `at` where the caller goes on when nothing is found.
+__attribute__((target("ssse3"))) std::size_t shuffle_scan(const LiteralScan& scan, std::string_view haystack,
+                                                         std::size_t& at) {
+  const unsigned char* p = bytes_of(haystack);
+  const std::size_t n = haystack.size();
+  const auto* tables = reinterpret_cast<const __m128i*>(scan.nibbles.data());
+  ShuffleBlock block;
+  for (std::size_t i = 0; i < 3; ++i) {
+    block.lo[i] = _mm_load_si128(tables + 2 * i);
+    block.hi[i] = _mm_load_si128(tables + 2 * i + 1);
+  }
+  block.count = scan.nibble_bytes;
+  return scan_blocks<false>(p, n, at, scan.reach, block, [&](std::size_t c) { return any_at(scan.literals, p, n, c); });
 }
 #endif
 
@@ -125,6 +172,12 @@ std::size_t scan_ranges(const ByteRangeTest& test, const unsigned char* p, std::
 std::size_t find_in_set(const ByteSetTest& test, std::string_view haystack, std::size_t at) {
   const unsigned char* p = bytes_of(haystack);
   const std::size_t n = haystack.size();
+  if (at >= n) return kNpos;
+  // Where candidates are dense the next one is often close: a few bytes by
+  // table before the vector loop is set up.
+  for (const std::size_t stop = std::min(n, at + kNearBytes); at < stop; ++at) {
+    if (test.accepts[p[at]]) return at;
+  }
   if (at >= n) return kNpos;
 #if defined(__SSE2__)
   if (n - at >= 16) {
@@ -148,6 +201,10 @@ std::size_t find_in_set(const ByteSetTest& test, std::string_view haystack, std:
 std::size_t find_in_ranges(const ByteRangeTest& test, std::string_view haystack, std::size_t at) {
   const unsigned char* p = bytes_of(haystack);
   const std::size_t n = haystack.size();
+  if (at >= n) return kNpos;
+  for (const std::size_t stop = std::min(n, at + kNearBytes); at < stop; ++at) {
+    if (test.accepts[p[at]]) return at;
+  }
   if (at >= n) return kNpos;
 #if defined(__SSE2__)
   if (n - at >= 16) {
@@ -212,13 +269,35 @@ ScanLiteral scan_literal(std::string bytes, std::string fold) {
 
 LiteralScan literal_scan(std::vector<ScanLiteral> literals) {
   LiteralScan scan;
-  for (const ScanLiteral& l : literals) {
+  for (std::size_t k = 0; k < literals.size(); ++k) {
+    const ScanLiteral& l = literals[k];
     const auto b = static_cast<unsigned char>(l.bytes[0]);
-    scan.first_bytes[b] = true;
-    if (l.fold[0]) scan.first_bytes[b & ~0x20] = true;
+    const auto bit = static_cast<std::uint8_t>(1u << (k % 8));
+    scan.starting[b] |= bit;
+    if (l.fold[0]) scan.starting[b & ~0x20] |= bit;
     scan.reach = std::max(scan.reach, std::max(l.first, l.second) + 16);
   }
   scan.literals = std::move(literals);
+#if defined(KIRVANE_HAVE_SHUFFLE_SCAN)
+  constexpr std::size_t kMaxShuffled = 8;  // one bit per literal
+  if (scan.literals.size() > 1 && scan.literals.size() <= kMaxShuffled && __builtin_cpu_supports("ssse3")) {
+    std::size_t bytes = 3;
+    for (const ScanLiteral& l : scan.literals) bytes = std::min(bytes, l.bytes.size());
+    scan.nibble_bytes = bytes;
+    for (std::size_t k = 0; k < scan.literals.size(); ++k) {
+      const ScanLiteral& l = scan.literals[k];
+      const auto bit = static_cast<std::uint8_t>(1u << k);
+      for (std::size_t i = 0; i < bytes; ++i) {
+        const auto b = static_cast<unsigned char>(l.bytes[i]);
+        for (unsigned char x : {b, static_cast<unsigned char>(l.fold[i] ? b & ~0x20 : b)}) {
+          scan.nibbles[2 * i][x & 0x0F] |= bit;
+          scan.nibbles[2 * i + 1][x >> 4] |= bit;
+        }
+      }
+    }
+    scan.reach = std::max(scan.reach, bytes + 15);
+  }
+#endif
   return scan;
 }
 
@@ -245,8 +324,15 @@ std::size_t find_literals(const LiteralScan& scan, std::string_view haystack, st
       const __m128i b = _mm_cmpeq_epi8(_mm_or_si128(load(q + l.second), f2), v2);
       return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(a, b)));
     };
-    return scan_blocks(p, n, at, scan.reach, block, [&](std::size_t c) { return literal_at(l, haystack, c); });
+    return scan_blocks<true>(p, n, at, scan.reach, block, [&](std::size_t c) { return literal_at(l, haystack, c); });
   }
+  // Several literals: vector steps while the longest fits, then the rest
+  // of the text byte by byte.
+#if defined(KIRVANE_HAVE_SHUFFLE_SCAN)
+  if (n - at >= scan.reach && scan.nibble_bytes > 0) {
+    if (std::size_t hit = shuffle_scan(scan, haystack, at); hit != kNpos) return hit;
+  } else
+#endif
   if (n - at >= scan.reach && literals.size() <= kMaxVector) {
     // Per literal, its two rarest bytes tested at once for 16 starts.
     auto block = [&](const unsigned char* q) {
@@ -260,11 +346,19 @@ std::size_t find_literals(const LiteralScan& scan, std::string_view haystack, st
       }
       return static_cast<unsigned>(_mm_movemask_epi8(hit));
     };
-    return scan_blocks(p, n, at, scan.reach, block, verify);
+    if (std::size_t hit = scan_blocks<false>(p, n, at, scan.reach, block, verify); hit != kNpos) return hit;
   }
 #endif
+  if (literals.size() > 8) {
+    for (; at < n; ++at) {
+      if (scan.starting[p[at]] && verify(at)) return at;
+    }
+    return kNpos;
+  }
   for (; at < n; ++at) {
-    if (scan.first_bytes[p[at]] && verify(at)) return at;
+    for (unsigned which = scan.starting[p[at]]; which != 0; which &= which - 1) {
+      if (literal_at(literals[static_cast<std::size_t>(__builtin_ctz(which))], haystack, at)) return at;
+    }
   }
   return kNpos;
 }

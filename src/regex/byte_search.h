@@ -59,8 +59,16 @@ bool literal_at(const ScanLiteral& literal, std::string_view haystack, std::size
 // A few literals scanned for together.
 struct LiteralScan {
   std::vector<ScanLiteral> literals;
-  std::array<bool, 256> first_bytes{};  // the bytes a literal begins with, for short texts
+  // Per byte, which literals (bit k for literal k, of at most 8) begin
+  // with it: the test of short texts.
+  std::array<std::uint8_t, 256> starting{};
   std::size_t reach = 16;               // bytes one vector step reads
+  // For several literals, where the processor shuffles bytes (SSSE3):
+  // tables by low and by high nibble of each of the literals' first
+  // `nibble_bytes` bytes, one bit per literal, so that one step tests all
+  // literals at 16 starts in a fixed number of instructions.
+  std::size_t nibble_bytes = 0;
+  alignas(16) std::array<std::array<std::uint8_t, 16>, 6> nibbles{};
   bool empty() const { return literals.empty(); }
 };
 

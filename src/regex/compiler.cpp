@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "regex/class_compiler.h"
+#include "regex/class_run.h"
 #include "regex/lazy_dfa.h"
 #include "regex/literal_prefilter.h"
 #include "regex/program_builder.h"
@@ -81,6 +82,7 @@ std::optional<Program> Compiler::run() {
   program.hints = analyze_hints(hir_, program);
   plan_dfa(program);
   program.reverse = reverse_program(program, builder_.max_bytes());
+  if (std::optional<ClassRun> run = class_run(hir_)) program.run = std::make_shared<const ClassRun>(std::move(*run));
   return std::move(program);
 }
 

@@ -164,7 +164,7 @@ class Dfa {
     std::uint32_t column = before == kEnd ? plan_.class_count : plan_.byte_class[before];
     std::uint32_t e = cache_.table[s + column];
     if (e == kUnknown) e = compute(s, before);
-    if (e == kUnknown) return {DfaAnswer::gave_up};
+    if (e == kUnknown || ((e & kTagged) && (e & kQuitTag))) return {DfaAnswer::gave_up};
     if ((e & kTagged) && (e & kMatchTag)) last = floor;
     return answer(last);
   }

@@ -26,14 +26,30 @@ const HirNode* first_part(const Hir& hir, const HirNode* node) {
   }
 }
 
-bool is_anchored_start(const Hir& hir) {
+// The node that must match last: trailing captures, last parts of
+// concatenations and repetitions of at least one are looked through.
+const HirNode* last_part(const Hir& hir, const HirNode* node) {
+  while (true) {
+    if (node->kind == HirKind::capture || (node->kind == HirKind::repetition && node->min >= 1)) {
+      node = &hir.nodes[hir.child(*node, 0)];
+    } else if (node->kind == HirKind::concat && node->child_count > 0) {
+      node = &hir.nodes[hir.child(*node, node->child_count - 1)];
+    } else {
+      return node;
+    }
+  }
+}
+
+// Whether every branch of the pattern, seen through `part` (first_part or
+// last_part), is the assertion `look`.
+bool every_branch_is(const Hir& hir, Look look, const HirNode* (*part)(const Hir&, const HirNode*)) {
   std::vector<const HirNode*> pending{&hir.nodes[hir.root]};
   while (!pending.empty()) {
-    const HirNode* node = first_part(hir, pending.back());
+    const HirNode* node = part(hir, pending.back());
     pending.pop_back();
     if (node->kind == HirKind::alternation) {
       for (std::uint32_t i = 0; i < node->child_count; ++i) pending.push_back(&hir.nodes[hir.child(*node, i)]);
-    } else if (node->kind != HirKind::look || node->look != Look::start_text) {
+    } else if (node->kind != HirKind::look || node->look != look) {
       return false;
     }
   }
@@ -164,9 +180,9 @@ LiteralScan scan_literals(std::vector<FoldedString> literals) {
   return literal_scan(std::move(out));
 }
 
-SearchHints choose_scans(const Hir& hir, const Program& program) {
+SearchHints choose_scans(const Hir& hir, const Program& program, const std::vector<FoldedString>& required) {
   SearchHints hints;
-  hints.anchored_start = is_anchored_start(hir);
+  hints.anchored_start = every_branch_is(hir, Look::start_text, first_part);
   if (hints.anchored_start) return hints;
   bool whole = false;
   std::vector<FoldedString> prefixes = prefix_literals(hir, &whole);
@@ -191,7 +207,7 @@ SearchHints choose_scans(const Hir& hir, const Program& program) {
     hints.skip = SkipKind::prefix;
     return hints;
   }
-  hints.required = scan_literals(required_literals(hir));
+  hints.required = scan_literals(required);
   if (non_empty) choose_first_byte_scan(hints, bytes);
   return hints;
 }
@@ -199,8 +215,10 @@ SearchHints choose_scans(const Hir& hir, const Program& program) {
 }  // namespace
 
 SearchHints analyze_hints(const Hir& hir, const Program& program) {
-  SearchHints hints = choose_scans(hir, program);
-  hints.anchors = scan_literals(required_literals(hir)).literals;
+  std::vector<FoldedString> required = required_literals(hir);
+  SearchHints hints = choose_scans(hir, program, required);
+  hints.anchored_end = every_branch_is(hir, Look::end_text, last_part);
+  hints.anchors = scan_literals(std::move(required)).literals;
   return hints;
 }
 

@@ -231,9 +231,22 @@ std::vector<FoldedString> required_literals(const Hir& hir) {
   if (node->kind != HirKind::concat) return usable(prefixes(hir, *node, 0));
   // Whatever the parts from i on begin with, every match contains.
   std::vector<FoldedString> best;
+  int best_weakness = 0;
+  bool after_literal = false;
   for (std::uint32_t i = 0; i < node->child_count; ++i) {
+    // Inside a long stretch of literal parts, a run from every part would
+    // read the same bytes again and again: one per kMaxLength parts does.
+    const Seq part = prefixes(hir, hir.nodes[hir.child(*node, i)], 1);
+    const bool skip = after_literal && i % kMaxLength != 0;
+    after_literal = part.known && part.exact;
+    if (skip) continue;
     std::vector<FoldedString> run = usable(concat_prefixes(hir, *node, i, 1));
-    if (!run.empty() && (best.empty() || weakness(run) < weakness(best))) best = std::move(run);
+    if (run.empty()) continue;
+    const int w = weakness(run);
+    if (best.empty() || w < best_weakness) {
+      best = std::move(run);
+      best_weakness = w;
+    }
   }
   return best;
 }

@@ -68,6 +68,9 @@ enum class SkipKind : std::uint8_t {
 struct SearchHints {
   // Every match starts at offset 0 of the haystack.
   bool anchored_start = false;
+  // Every match ends at the end of the haystack: the reverse DFA alone,
+  // run back from there, finds the leftmost start.
+  bool anchored_end = false;
   // Every match contains one of these, when the skip does not already
   // look for them.
   LiteralScan required;
@@ -102,6 +105,8 @@ struct DfaPlan {
   bool can_skip = false;
 };
 
+struct ClassRun;
+
 struct Program {
   std::vector<Inst> insts;
   std::vector<Transition> transitions;
@@ -114,6 +119,8 @@ struct Program {
   // is known; null when the pattern has assertions it cannot turn round or
   // when it would not fit the size limit.
   std::shared_ptr<const Program> reverse;
+  // Set when the pattern is one class repeated: searched by counting.
+  std::shared_ptr<const ClassRun> run;
 };
 
 }  // namespace kirvane::regex

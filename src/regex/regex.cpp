@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "regex/backtracker.h"
+#include "regex/class_run.h"
 #include "regex/compiler.h"
 #include "regex/lazy_dfa.h"
 #include "regex/literal_prefilter.h"
@@ -40,17 +41,34 @@ std::optional<Match> find_literal(const Program& program, std::string_view hayst
   return std::nullopt;
 }
 
+// For a pattern whose matches all end at the end of the text: the reverse
+// DFA from there gives the leftmost start, and the leftmost-first match
+// from it ends there too. Nothing when the DFA gives up.
+std::optional<std::optional<Match>> find_anchored_end(const Program& program, SearchCache& cache,
+                                                      std::string_view haystack, std::size_t from) {
+  if (from > haystack.size()) return std::optional<Match>{};
+  DfaAnswer start = dfa_match_start(*program.reverse, cache.reverse, haystack, from, haystack.size());
+  if (start.kind == DfaAnswer::gave_up) return std::nullopt;
+  if (start.kind == DfaAnswer::none) return std::optional<Match>{};
+  return std::optional<Match>{Match{start.at, haystack.size()}};
+}
+
 // Whether a match starts at or after `from`: the DFA answers when it can,
 // the VM otherwise.
 bool has_match_from(const Program& program, SearchCache& cache, std::string_view haystack,
                     std::size_t from) {
   if (program.hints.literal_only) return find_literal(program, haystack, from).has_value();
+  if (program.run) return find_class_run(*program.run, program.hints, haystack, from).has_value();
+  if (program.hints.anchored_end && program.reverse) {
+    if (auto found = find_anchored_end(program, cache, haystack, from)) return found->has_value();
+  }
   // Where the scan finds no candidate the DFA need not start at all.
   if (program.hints.skip != SkipKind::none) {
     from = next_candidate(program.hints, haystack, from);
     if (from == std::string_view::npos) return false;
   }
   if (std::optional<bool> answer = dfa_has_match(program, cache.forward, haystack, from)) return *answer;
+  ++cache.vm_searches;
   return pike_vm_search(program, haystack, from, true).has_value();
 }
 
@@ -69,6 +87,10 @@ std::optional<Match> find_without_dfa(const Program& program, std::string_view h
 std::optional<Match> find_from(const Program& program, SearchCache& cache, std::string_view haystack,
                                std::size_t from) {
   if (program.hints.literal_only) return find_literal(program, haystack, from);
+  if (program.run) return find_class_run(*program.run, program.hints, haystack, from);
+  if (program.hints.anchored_end && program.reverse) {
+    if (auto found = find_anchored_end(program, cache, haystack, from)) return *found;
+  }
   if (program.hints.skip != SkipKind::none) {
     from = next_candidate(program.hints, haystack, from);
     if (from == std::string_view::npos) return std::nullopt;
@@ -83,6 +105,7 @@ std::optional<Match> find_from(const Program& program, SearchCache& cache, std::
       if (start.kind == DfaAnswer::found) return Match{start.at, end.at};
     }
   }
+  ++cache.vm_searches;
   return find_without_dfa(program, haystack, from);
 }
 
@@ -128,6 +151,8 @@ SearchCache& Regex::bind(Cache& cache) const {
   if (state != nullptr && state->program_id == program_->id) [[likely]] return *state;
   return fresh_cache(cache.state_, program_->id);
 }
+
+std::uint64_t Cache::vm_searches() const { return state_ ? state_->vm_searches : 0; }
 
 Cache Regex::make_cache() const {
   Cache cache;

@@ -1,5 +1,15 @@
 // The add-on's own regular-expression engine: parse, translate, compile to a
 // byte automaton, match in time linear in the haystack.
+//
+// A search picks its way when the pattern is compiled: a pattern of only
+// literals is found by scanning for them; one class repeated, by counting
+// its run; one whose matches all end at the end of the text, by the
+// reverse DFA alone. Any other first skips to where a match can begin (a
+// vectorised scan for a literal prefix or a few first bytes), then the
+// forward lazy DFA finds the end of the leftmost-first match and the
+// reverse DFA, run back from there, its start. The backtracker or the VM
+// step in only when a DFA gives up (see Cache::vm_searches). Many patterns
+// at once: pattern_set.h.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +47,12 @@ class Cache {
   ~Cache();
   Cache(Cache&&) noexcept;
   Cache& operator=(Cache&&) noexcept;
+
+  // How many searches with this cache needed the backtracker or the VM:
+  // when a DFA gave up (its cache filled too often, or a Unicode word
+  // boundary met a non-ASCII character) or the pattern has no reverse DFA
+  // (the CRLF-aware line anchors). For diagnostics and benchmarks.
+  std::uint64_t vm_searches() const;
 
  private:
   friend class Regex;

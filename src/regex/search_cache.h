@@ -12,6 +12,7 @@ struct SearchCache {
   std::uint64_t program_id = 0;
   DfaCache forward;
   DfaCache reverse;
+  std::uint64_t vm_searches = 0;
 };
 
 }  // namespace kirvane::regex

@@ -49,7 +49,9 @@ class TapeWalk {
       case json::TapeKind::false_value: out_.append("false"); return;
       case json::TapeKind::integer: out_.append(tape_.text_of(node.text)); return;
       case json::TapeKind::floating: json::write_json_double(node.number, out_); return;
-      case json::TapeKind::string: writer_.write_clean_string(tape_.text_of(node.text), !node.text.in_arena); return;
+      case json::TapeKind::string:
+        writer_.write_clean_string(tape_.text_of(node.text), !node.text.in_arena, node.text.may_hold_escapes);
+        return;
       case json::TapeKind::array:
         out_.push_back('[');
         frames_.push_back(TapeFrame{&node, 0, depth});

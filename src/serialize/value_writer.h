@@ -42,9 +42,11 @@ class ValueWriter {
   }
 
   // An ordinary string value, cleaned. `json_safe` says that the bytes of
-  // `text` need no escaping, so an unchanged value is copied as it is.
-  void write_clean_string(std::string_view text, bool json_safe) {
-    const masking::CleanedText cleaned = masking::clean_string_value(view_, text, scratch_.strings);
+  // `text` need no escaping, so an unchanged value is copied as it is;
+  // `may_hold_escapes` false that it holds no start of an escape sequence.
+  void write_clean_string(std::string_view text, bool json_safe, bool may_hold_escapes = true) {
+    const masking::CleanedText cleaned =
+        masking::clean_string_value(view_, text, scratch_.strings, may_hold_escapes);
     out_.push_back('"');
     if (json_safe && lies_within(cleaned.text, text)) {
       // Unchanged or only cut: a part of the value, as safe as the whole.

@@ -105,3 +105,18 @@ test('a getter that logs while its object is walked gets a line of its own', () 
     '{"level":"warn","message":"inner","q":"w","service":"svc","timestamp":"1970-01-01T00:00:00+00:00"}',
   ]);
 });
+
+test('lines with characters beyond ASCII come back whole from every serializer', () => {
+  const out = inChild('{"maxStringLength":1000}', (addon) => {
+    const texts = ['café ü ß', '東京 ⚙ and é', '😀 astral 𝄞', 'ÿ\u0100', '\u00a0\u0080', 'plain'];
+    return texts.map((text) => {
+      const meta = { text, [text]: 1 };
+      const live = addon.fastSerialize('info', text, 0, 's', meta);
+      const json = addon.fastSerializeFromJson('info', text, 0, 's', JSON.stringify(meta));
+      const dual = addon.fastSerializeFromJsonDual('info', text, 0, 's', JSON.stringify(meta));
+      const parsed = JSON.parse(json);
+      return [parsed.text === text, parsed.message === text, parsed[text] === 1, JSON.parse(live).text === text, dual.raw === json, dual.masked === json];
+    });
+  });
+  for (const row of out) assert.deepEqual(row, [true, true, true, true, true, true]);
+});

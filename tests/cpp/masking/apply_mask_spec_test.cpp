@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,30 @@ TEST(ApplyMaskSpec, MasksByTheSpec) {
 TEST(ApplyMaskSpec, TheEmptySpecEmptiesAndTheGivenEmptySpecStarsEveryCharacter) {
   EXPECT_EQ(apply_mask_spec("secret", config::empty_mask_spec()), "");
   EXPECT_EQ(apply_mask_spec("sécret", MaskSpec{}), "******");
+}
+
+// A masked value longer than any JavaScript string is refused before it is
+// built, whatever the bytes per mask unit.
+TEST(ApplyMaskSpec, RefusesAValueLongerThanAnyStringBeforeBuildingIt) {
+  const std::string text(1000, 'a');
+  struct SizeCase {
+    const char* mask_char;  // UTF-16 units per hidden character: 1, 2 (four bytes) or many
+    std::uint64_t repeat;
+    bool digits;
+  };
+  const SizeCase cases[] = {
+      {"x", kLongestMaskedValue / 1000 + 1, false},
+      {"\xF0\x9F\x98\x80", kLongestMaskedValue / 2000 + 1, false},
+      {"x", kLongestMaskedValue / 1000 + 1, true},
+  };
+  for (const SizeCase& c : cases) {
+    MaskSpec spec = base_spec();
+    spec.maskChar.clear();
+    for (std::uint64_t i = 0; i < c.repeat; ++i) spec.maskChar += c.mask_char;
+    if (c.digits) spec.scope = "digits";
+    const std::string value = c.digits ? std::string(1000, '7') : text;
+    EXPECT_THROW(apply_mask_spec(value, spec), std::length_error) << c.mask_char << " x " << c.repeat;
+  }
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ TEST(StripAnsi, RemovesWholeSequences) {
       {ESC + "[31m" + ESC + "[31m", ""},
       {"héllo " + ESC + "[32mwörld" + ESC + "[0m!", "héllo wörld!"},
       {ESC + ESC + "[0m", ESC},         // the first ESC starts no sequence
+      // Past the first sixteen bytes, and split across two of them.
+      {std::string(40, 'a') + ESC + "[31mb", std::string(40, 'a') + "b"},
+      {std::string(15, 'a') + CSI + "[31mb", std::string(15, 'a') + "b"},
+      {std::string(31, 'a') + CSI + "[1mb" + std::string(20, 'c'), std::string(31, 'a') + "b" + std::string(20, 'c')},
   };
   for (const StripCase& c : cases) {
     EXPECT_EQ(strip_ansi(c.text), c.expected) << "text " << testing::PrintToString(c.text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "regex/backtracker.h"
+#include "regex/class_run.h"
 #include "regex/compiler.h"
 #include "regex/lazy_dfa.h"
 #include "regex/parser.h"
@@ -122,6 +123,7 @@ TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
   RandomPatterns gen(20261231);
   int compared = 0;
   int reversed = 0;
+  int anchored_end = 0;
   for (int round = 0; round < 4000; ++round) {
     std::string pattern = gen.pattern();
     std::optional<Program> program = build(pattern);
@@ -134,6 +136,17 @@ TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
       for (std::size_t from = 0; from <= haystack.size(); ++from) {
         if (!unicode::utf8::is_boundary(haystack, from)) continue;
         std::optional<Match> vm = pike_vm_search(*program, haystack, from, false);
+        if (program->hints.anchored_end && program->reverse) {
+          // Matches that all end at the end: the reverse DFA alone.
+          ++anchored_end;
+          DfaAnswer start = dfa_match_start(*program->reverse, reverse, haystack, from, haystack.size());
+          if (start.kind != DfaAnswer::gave_up) {
+            ASSERT_EQ(start.kind == DfaAnswer::found, vm.has_value()) << pattern << " on " << haystack;
+            if (vm) {
+              ASSERT_EQ((Match{start.at, haystack.size()}), *vm) << pattern << " on " << haystack;
+            }
+          }
+        }
         DfaAnswer end = dfa_match_end(*program, forward, haystack, from);
         if (end.kind == DfaAnswer::gave_up) continue;
         ASSERT_EQ(end.kind == DfaAnswer::found, vm.has_value())
@@ -151,6 +164,36 @@ TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
   }
   EXPECT_GT(compared, 5000);
   EXPECT_GT(reversed, 2000);
+  EXPECT_GT(anchored_end, 100);
+}
+
+// Patterns that are one class repeated are searched by counting; nested
+// counts combine when no count between is skipped.
+TEST(EngineAgreement, CountedRunsAreTheVmMatch) {
+  static const char* const kClasses[] = {"a", ".", "\\w", "[a\xC3\xA9]", "(?i)b", "\\d"};
+  static const char* const kCounts[] = {"", "+", "{2}", "{1,3}", "{2,}", "{0,2}", "{3}"};
+  std::mt19937 rng(5);
+  int counted = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const bool lazy = rng() % 4 == 0;
+    std::string pattern = std::string("(?:") + kClasses[rng() % std::size(kClasses)] + ")" +
+                          kCounts[rng() % std::size(kCounts)] + (lazy ? "?" : "");
+    if (rng() % 2) pattern = "(" + pattern + ")" + kCounts[rng() % std::size(kCounts)] + (lazy ? "?" : "");
+    std::optional<Program> program = build(pattern);
+    if (!program || !program->run) continue;
+    ++counted;
+    for (int h = 0; h < 6; ++h) {
+      static const char* const kChars[] = {"a", "b", "B", "\xC3\xA9", "1", " ", "\n"};
+      std::string haystack;
+      for (int i = static_cast<int>(rng() % 12); i > 0; --i) haystack += kChars[rng() % std::size(kChars)];
+      for (std::size_t from = 0; from <= haystack.size(); ++from) {
+        ASSERT_EQ(find_class_run(*program->run, program->hints, haystack, from),
+                  pike_vm_search(*program, haystack, from, false))
+            << "pattern /" << pattern << "/ on \"" << haystack << "\" from " << from;
+      }
+    }
+  }
+  EXPECT_GT(counted, 500);
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"(?i)card", SkipKind::prefix},
                       ScanCase{"(?i)pass(?:word)?|secret|token|api[_-]?key", SkipKind::prefix},
                       ScanCase{"phone|tok", SkipKind::prefix},
+                      // Literals of very different lengths: a short one near the end.
+                      ScanCase{"ab|cdefghijklmnopq+", SkipKind::prefix},
+                      ScanCase{"b|\\Acdefghijklmno\\x01", SkipKind::set},
                       ScanCase{"\\b\\d{16}\\b", SkipKind::ranges},
                       ScanCase{"[\\x1b\\x9b]\\[[()#;?]*(?:[0-9]{1,4}(?:;[0-9]{0,4})*)?[0-9A-ORZcf-nqry=><]",
                                SkipKind::set},

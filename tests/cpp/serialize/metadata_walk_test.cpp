@@ -71,6 +71,9 @@ TEST(TapeWalk, DepthVerdictsAndStrings) {
       {R"({"redactPatterns":["\\d+"],"sanitize":false})", R"(["a1"])", R"(["a1"])"},
       {"{}", R"({"k":"\u001b[1;31mred\u001b[0m","n":1,"t":true,"z":null})",
        R"({"k":"red","n":1,"t":true,"z":null})"},
+      // U+009B written raw, without any escape, still starts a sequence.
+      {"{}", "[\"\xc2\x9b[31mred\",\"caf\xc3\xa9\xc2\x9b[0m\",\"\xc2\x9a[31m\"]",
+       "[\"red\",\"caf\xc3\xa9\",\"\xc2\x9a[31m\"]"},
   };
   for (const Case& c : cases) {
     const LocalConfig local(c.config);

@@ -1,0 +1,102 @@
+// The layout of a value walked in an order other than key order: members
+// sorted when their object closes, the last of equal keys kept, nesting of
+// any depth, and the line written with the core fields merged in.
+#include "serialize/sorted_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kirvane::serialize {
+namespace {
+
+void scalar(SortedLayout& layout, std::string_view json) {
+  const std::size_t mark = layout.mark();
+  layout.text().append(json);
+  layout.end_scalar(mark);
+}
+
+const json::LineFields kFields{"info", "m", "s", 0};
+
+TEST(SortedLayout, SortsEachObjectWhenItCloses) {
+  SortedLayout layout;
+  layout.clear();
+  layout.open(true);
+  layout.begin_entry("zeta");
+  scalar(layout, "1");
+  layout.begin_entry("alpha");
+  layout.open(false);
+  layout.begin_element();
+  scalar(layout, "\"b\"");
+  layout.begin_element();
+  layout.open(true);
+  layout.begin_entry("y");
+  scalar(layout, "true");
+  layout.begin_entry("x");
+  scalar(layout, "null");
+  layout.close();
+  layout.close();
+  layout.begin_entry("_truncated");
+  scalar(layout, "\"mine\"");
+  layout.begin_entry("_truncated");  // a marker added after the walk wins
+  scalar(layout, "\"1 keys omitted\"");
+  layout.close();
+  std::string out;
+  layout.write_value(out);
+  EXPECT_EQ(out, R"({"_truncated":"1 keys omitted","alpha":["b",{"x":null,"y":true}],"zeta":1})");
+}
+
+TEST(SortedLayout, WritesTheLineWithTheCoreFieldsMergedIn) {
+  SortedLayout layout;
+  layout.clear();
+  layout.open(true);
+  for (const char* key : {"userId", "level", "a", "timestamp", "Level"}) {
+    layout.begin_entry(key);
+    scalar(layout, "5");
+  }
+  layout.close();
+  std::string out;
+  layout.write_line(kFields, out);
+  EXPECT_EQ(out,
+            R"({"Level":5,"a":5,"level":"info","message":"m","service":"s","timestamp":"1970-01-01T00:00:00+00:00","userId":5})");
+}
+
+TEST(SortedLayout, ARootThatIsNotAnObjectStandsUnderMetadata) {
+  struct Case {
+    const char* root;  // JSON text of a scalar root, or nullptr for none
+    std::string expected;
+  };
+  const std::string head = R"({"level":"info","message":"m")";
+  const std::string tail = R"("service":"s","timestamp":"1970-01-01T00:00:00+00:00"})";
+  const Case cases[] = {
+      {"\"text\"", head + R"(,"metadata":"text",)" + tail},
+      {"null", head + "," + tail},
+      {nullptr, head + "," + tail},
+  };
+  for (const Case& c : cases) {
+    SortedLayout layout;
+    layout.clear();
+    if (c.root != nullptr) scalar(layout, c.root);
+    std::string out;
+    layout.write_line(kFields, out);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST(SortedLayout, DeepNestingNeedsNoNativeStack) {
+  SortedLayout layout;
+  layout.clear();
+  constexpr int kDepth = 200000;
+  for (int i = 0; i < kDepth; ++i) {
+    layout.open(false);
+    layout.begin_element();
+  }
+  scalar(layout, "0");
+  for (int i = 0; i < kDepth; ++i) layout.close();
+  std::string out;
+  layout.write_value(out);
+  EXPECT_EQ(out, std::string(kDepth, '[') + "0" + std::string(kDepth, ']'));
+}
+
+}  // namespace
+}  // namespace kirvane::serialize
