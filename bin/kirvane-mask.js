@@ -6,9 +6,10 @@
 // order. A line that is no JSON object is never copied: it becomes a
 // "warn" record "unparsed line" holding its number and its cleaned text.
 //
-// Exit status: 0 done; 1 --strict met a line that is no JSON object;
-// 2 bad usage, a configuration that is rejected, an input that cannot be
-// read or a gzip file that is corrupt.
+// Exit status: 0 done (or the reader of standard output stopped early);
+// 1 --strict met a line that is no JSON object; 2 bad usage, a
+// configuration that is rejected, an input that cannot be read, a gzip file
+// that is corrupt or an output that cannot be written.
 const fs = require('node:fs');
 const zlib = require('node:zlib');
 const { parseArgs } = require('node:util');
@@ -294,6 +295,15 @@ async function main(argv) {
     if (masker) await masker.close();
   }
 }
+
+// A reader that stops early (`| head`) closes the pipe: the run ends
+// quietly, as it does for other filters. Any other failure to write is an
+// error of its own.
+process.stdout.on('error', (error) => {
+  if (error.code === 'EPIPE') process.exit(0);
+  process.stderr.write(`kirvane-mask: cannot write to standard output: ${error.message}\n`);
+  process.exit(2);
+});
 
 main(process.argv.slice(2)).then((status) => {
   process.exitCode = status;

@@ -125,3 +125,18 @@ test('progress goes to standard error on a terminal only', (t) => {
   assert.equal(onTerminal.status, 0, onTerminal.stderr);
   assert.match(onTerminal.stdout, /\r[\d.]+ MB, \d+ lines, [\d.]+ MB\/s, \d+ s left/);
 });
+
+test('a reader that stops early ends the run quietly', async () => {
+  const { spawn } = require('node:child_process');
+  const many = path.join(tmp, 'many.jsonl');
+  fs.writeFileSync(many, `${JSON.stringify({ msg: 'x'.repeat(200), password: 'p' })}\n`.repeat(50000));
+  const child = spawn(process.execPath, [cli, '--config', config, many], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => {
+    stderr += chunk;
+  });
+  child.stdout.once('data', () => child.stdout.destroy());
+  const status = await new Promise((resolve) => child.on('close', resolve));
+  assert.equal(status, 0);
+  assert.equal(stderr, '');
+});
