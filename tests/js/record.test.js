@@ -123,3 +123,15 @@ test('record formats work in worker threads under the configuration of the proce
     '{"level":"info","message":"","password":"[REDACTED]","service":"unknown","timestamp":"1970-01-01T00:00:00+00:00"}',
   );
 });
+
+test('the ESM forms of the record, pino and winston entries share the CommonJS ones', async () => {
+  const path = require('node:path');
+  const { pathToFileURL } = require('node:url');
+  const root = path.join(__dirname, '..', '..');
+  const load = (name) => import(pathToFileURL(path.join(root, name)).href);
+  const [record, pino, winston] = await Promise.all(['record.mjs', 'pino.mjs', 'winston.mjs'].map(load));
+  assert.equal(record.recordFormat, require(path.join(root, 'record.js')).recordFormat);
+  assert.equal(pino.default, require(path.join(root, 'pino.js')).kirvaneTransport);
+  assert.equal(pino.kirvaneDestination, require(path.join(root, 'pino.js')).kirvaneDestination);
+  assert.equal(winston.kirvaneFormat, require(path.join(root, 'winston.js')).kirvaneFormat);
+});
