@@ -12,6 +12,12 @@ export interface KirvaneDestinationOptions extends RecordOptions {
   dest?: number | string | { write(text: string): unknown };
   /** Whether a file destination writes synchronously; default true (false in a transport). */
   sync?: boolean;
+  /** Passed on to pino's file destination. */
+  minLength?: number;
+  maxLength?: number;
+  mkdir?: boolean;
+  append?: boolean;
+  fsync?: boolean;
   /**
    * A configuration to install first, through `configure` of
    * `kirvane-native/config` (the same text again is fine). Worker threads,

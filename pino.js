@@ -17,10 +17,13 @@ const { recordFormat, RECORD_OPTION_NAMES } = require('./record');
 
 // Where the lines go: a stream the caller gave, else pino's own file
 // destination (sonic-boom) on a file descriptor or path, stdout by default.
-function openTarget(dest, sync) {
+// Options of pino's file destination that are passed on to it.
+const FILE_OPTIONS = ['minLength', 'maxLength', 'mkdir', 'append', 'fsync'];
+
+function openTarget(dest, sync, fileOptions) {
   if (dest !== null && typeof dest === 'object' && typeof dest.write === 'function') return dest;
   const pino = require('pino');
-  return pino.destination({ dest: dest ?? 1, sync: sync ?? true });
+  return pino.destination({ ...fileOptions, dest: dest ?? 1, sync: sync ?? true });
 }
 
 const FORWARDED_EVENTS = ['ready', 'drain', 'error', 'finish', 'close'];
@@ -31,10 +34,13 @@ class KirvaneDestination extends EventEmitter {
 
   constructor(options = {}) {
     super();
-    const { dest, sync, config, ...formatOptions } = options;
+    const { dest, sync, config, ...rest } = options;
+    const fileOptions = {};
+    const formatOptions = {};
+    for (const [key, value] of Object.entries(rest)) (FILE_OPTIONS.includes(key) ? fileOptions : formatOptions)[key] = value;
     if (config !== undefined) require('./config').configure(config);
     this.#format = recordFormat(formatOptions);
-    this.#target = openTarget(dest, sync);
+    this.#target = openTarget(dest, sync, fileOptions);
     for (const event of FORWARDED_EVENTS) {
       if (typeof this.#target.on === 'function') this.#target.on(event, (...args) => this.emit(event, ...args));
     }
@@ -89,7 +95,7 @@ function kirvaneDestination(options) {
 async function kirvaneTransport(options = {}) {
   // pino adds options of its own ($context, pinoWillSendConfig, ...): only
   // ours are passed on.
-  const known = new Set([...RECORD_OPTION_NAMES, 'dest', 'sync', 'config']);
+  const known = new Set([...RECORD_OPTION_NAMES, ...FILE_OPTIONS, 'dest', 'sync', 'config']);
   const ours = Object.fromEntries(Object.entries(options).filter(([key]) => known.has(key)));
   const destination = kirvaneDestination({ sync: false, ...ours });
   let tail = '';

@@ -112,8 +112,8 @@ test('pino lines through kirvaneDestination equal fastSerializeFromJson of the s
       const fs = require('node:fs');
       const captured = [];
       logEverything(pino(options, adapter.kirvaneDestination({ service: 'api', dest: { write: (s) => captured.push(s) } })));
-      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kirvane-pino-')), 'out.log');
-      const toFile = adapter.kirvaneDestination({ service: 'api', dest: file, sync: true });
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kirvane-pino-')), 'logs', 'out.log');
+      const toFile = adapter.kirvaneDestination({ service: 'api', dest: file, sync: true, mkdir: true });
       logEverything(pino(options, toFile));
       toFile.flushSync();
       return { captured, file: fs.readFileSync(file, 'utf8'), expected: expectedLines(addon) };`),
