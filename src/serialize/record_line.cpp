@@ -252,17 +252,17 @@ RecordStatus write_record_line(const config::ConfigView& view, const RecordForma
 namespace {
 
 // The metadata text of a line that is no record.
-std::string_view unparsed_metadata(std::uint64_t line_number, std::string_view line, std::string& out) {
+std::string_view unparsed_metadata(std::uint64_t line_number, std::string_view line, RecordScratch& scratch) {
+  // Made valid UTF-8 first, so the metadata text always reads back.
+  std::string& valid = scratch.message;
+  valid.clear();
+  unicode::utf8::append_replacing_invalid(line, valid);
+  std::string& out = scratch.unparsed;
   out.assign(R"({"line":)");
   out.append(std::to_string(line_number));
-  out.append(R"(,"text":")");
-  // Made valid UTF-8 first, so the metadata text always reads back.
-  const std::size_t body = out.size();
-  unicode::utf8::append_replacing_invalid(line, out);
-  const std::string valid = out.substr(body);
-  out.resize(body);
-  json::write_json_string_body(valid, out);
-  out.append("\"}");
+  out.append(R"(,"text":)");
+  json::write_json_string(valid, out);
+  out.push_back('}');
   return out;
 }
 
@@ -292,7 +292,7 @@ RecordLinesSummary append_record_lines(const config::ConfigView& view, const Rec
         break;
       }
       ++summary.unparsed;
-      const std::string_view metadata = unparsed_metadata(line_number, line, scratch.record.unparsed);
+      const std::string_view metadata = unparsed_metadata(line_number, line, scratch.record);
       write_line_from_json(view, json::LineFields{"warn", "unparsed line", format.service, now_ms}, metadata,
                            scratch, line_out);
     } else {

@@ -22,7 +22,7 @@ struct RecordScratch {
   // Keys of renamed fields, one per line field name.
   std::array<std::string, 4> renamed;
   std::string level;    // a numeric level written as text
-  std::string message;  // the cleaned message
+  std::string message;  // the cleaned message, or a line made valid UTF-8
   std::string unparsed;  // the metadata text of a line that is no record
 };
 
