@@ -7,11 +7,8 @@
 // time onto an exports object that carries a marker (see src/lib.cpp), so it
 // sees the configuration installed there and the main exports keep exactly
 // their five functions.
-const { file } = require('./binary');
 const { configureNative } = require('./index.js');
-
-const tools = { kirvaneNativeConfigTools: true };
-process.dlopen({ exports: tools }, file);
+const tools = require('./native_tools');
 
 function checkConfig(text) {
   return JSON.parse(tools.checkConfig(text));

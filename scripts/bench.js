@@ -1,6 +1,7 @@
 'use strict';
-// npm run bench: the JavaScript-level serializer benchmark, then every C++
-// benchmark program that was built.
+// npm run bench: the JavaScript-level serializer benchmarks, then every C++
+// benchmark program that was built. `npm run bench -- --chart FILE` also
+// writes the adapters' table as an SVG bar chart.
 const { spawnSync } = require('node:child_process');
 const path = require('node:path');
 const fs = require('node:fs');
@@ -20,10 +21,13 @@ function run(command, args) {
 
 if (!cmakeJsCompile()) process.exit(1);
 
+const chartAt = process.argv.indexOf('--chart');
+const chartArgs = chartAt === -1 ? [] : ['--chart', path.resolve(process.argv[chartAt + 1])];
+
 let failed = 0;
-for (const name of ['serializers.js', 'memory.js', 'many-patterns.js', 'typed-arrays.js']) {
+for (const name of ['serializers.js', 'memory.js', 'many-patterns.js', 'typed-arrays.js', 'adapters.js']) {
   const jsBench = path.join(root, 'bench', 'js', name);
-  if (fs.existsSync(jsBench)) failed |= run(process.execPath, [jsBench]);
+  if (fs.existsSync(jsBench)) failed |= run(process.execPath, [jsBench, ...(name === 'adapters.js' ? chartArgs : [])]);
 }
 
 const minTime = process.env.BENCH_MIN_TIME || '0.2';

@@ -20,6 +20,7 @@
 #include "addon/entry_guard.h"
 #include "addon/entry_points.h"
 #include "addon/native_error.h"
+#include "addon/record_entry.h"
 
 namespace {
 
@@ -43,8 +44,16 @@ constexpr std::array<ExportEntry, 5> kExports = {{
 
 constexpr char kConfigToolsMarker[] = "kirvaneNativeConfigTools";
 
-constexpr std::array<ExportEntry, 1> kConfigTools = {{
+// The configuration check and the record path, which serves the logger
+// adapters and the command-line tool.
+constexpr std::array<ExportEntry, 7> kConfigTools = {{
     {"checkConfig", "check_config", kirvane::addon::check_config},
+    {"createRecordFormat", "create_record_format", kirvane::addon::create_record_format},
+    {"serializeRecord", "serialize_record", kirvane::addon::serialize_record},
+    {"serializeRecordLines", "serialize_record_lines", kirvane::addon::serialize_record_lines},
+    {"recordTimeReplaced", "record_time_replaced", kirvane::addon::record_time_replaced},
+    {"readTimestampText", "read_timestamp_text", kirvane::addon::read_timestamp_text},
+    {"cleanText", "clean_text", kirvane::addon::clean_text},
 }};
 
 bool wants_config_tools(napi_env env, napi_value exports) {

@@ -20,6 +20,7 @@
 #include "json/tape.h"
 #include "serialize/call_scratch.h"
 #include "serialize/from_json.h"
+#include "serialize/record_line.h"
 #include "serialize/tape_walk.h"
 
 namespace {
@@ -124,6 +125,18 @@ void BM_Dual(benchmark::State& state, const char* name) {
   });
 }
 
+// The same entry as a logger's record, its level, time and message among
+// its fields.
+void BM_Record(benchmark::State& state, const char* name) {
+  std::string record;
+  const serialize::RecordFormat format;
+  run_stage(state, name, [&](const config::ConfigView& view, const std::string& text, serialize::CallScratch& scratch) {
+    if (record.empty()) record = R"({"level":30,"time":1700000000123,"msg":"request handled",)" + text.substr(1);
+    serialize::write_record_line(view, format, record, 0, scratch, scratch.line);
+    benchmark::DoNotOptimize(scratch.line.data());
+  });
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Read, large, "large");
@@ -131,5 +144,7 @@ BENCHMARK_CAPTURE(BM_MaskAndWrite, large, "large");
 BENCHMARK_CAPTURE(BM_WholePath, large, "large");
 BENCHMARK_CAPTURE(BM_Dual, large, "large");
 BENCHMARK_CAPTURE(BM_WholePath, medium, "medium");
+BENCHMARK_CAPTURE(BM_Record, medium, "medium");
+BENCHMARK_CAPTURE(BM_Record, large, "large");
 BENCHMARK_CAPTURE(BM_WholePath, small, "small");
 BENCHMARK_CAPTURE(BM_Dual, small, "small");

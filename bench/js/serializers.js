@@ -5,6 +5,7 @@
 const path = require('node:path');
 const addon = require(path.resolve(__dirname, '..', '..'));
 const stableStringify = require('safe-stable-stringify');
+const { measure } = require('./measure');
 
 const config = {
   sensitiveFields: ['password', 'secret', 'token', 'authorization', 'ssn'],
@@ -68,21 +69,6 @@ function maskInJs(key, value) {
   let text = value.replace(ESCAPES, '');
   for (const pattern of jsPatterns) text = text.replace(pattern, '[REDACTED]');
   return text.length > config.maxStringLength ? `${text.slice(0, config.maxStringLength - 3)}...` : text;
-}
-
-function measure(fn, budgetMs = 400) {
-  // Warm up, then time whole batches until the budget is spent.
-  for (let i = 0; i < 200; i++) fn();
-  let calls = 0;
-  const start = process.hrtime.bigint();
-  const deadline = start + BigInt(budgetMs) * 1000000n;
-  let now = start;
-  while (now < deadline) {
-    for (let i = 0; i < 100; i++) fn();
-    calls += 100;
-    now = process.hrtime.bigint();
-  }
-  return Number(now - start) / calls;
 }
 
 const rows = [];

@@ -48,6 +48,56 @@ CivilDate civil_from_days(std::int64_t days) noexcept {
   return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
+// The day count from 1970-01-01 of a proleptic Gregorian date, the inverse
+// of civil_from_days.
+std::int64_t days_from_civil(std::int64_t year, int month, int day) noexcept {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t year_of_era = year - era * 400;
+  const std::int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+bool is_leap_year(std::int64_t year) noexcept { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int days_in_month(std::int64_t year, int month) noexcept {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && is_leap_year(year) ? 29 : kDays[month - 1];
+}
+
+// Reads exactly `width` decimal digits.
+bool read_digits(std::string_view text, std::size_t& at, std::size_t width, std::int64_t& value) noexcept {
+  if (text.size() - at < width) return false;
+  value = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    const char c = text[at + i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  at += width;
+  return true;
+}
+
+bool read_char(std::string_view text, std::size_t& at, char expected) noexcept {
+  if (at >= text.size() || text[at] != expected) return false;
+  ++at;
+  return true;
+}
+
+// Four digits, or a sign and four to six digits.
+bool read_year(std::string_view text, std::size_t& at, std::int64_t& year) noexcept {
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    const bool negative = text[at++] == '-';
+    std::size_t width = 0;
+    while (at + width < text.size() && width < 7 && text[at + width] >= '0' && text[at + width] <= '9') ++width;
+    if (width < 4 || width > 6 || !read_digits(text, at, width, year)) return false;
+    if (negative) year = -year;
+    return true;
+  }
+  return read_digits(text, at, 4, year);
+}
+
 char* put_digits(char* p, std::int64_t value, int width) noexcept {
   for (int i = width - 1; i >= 0; --i) {
     p[i] = static_cast<char>('0' + value % 10);
@@ -109,6 +159,53 @@ std::optional<std::string> format_timestamp(std::int64_t millis) {
   char* end = put_date_text(buffer, millis);
   if (end == nullptr) return std::nullopt;
   return std::string(buffer, end);
+}
+
+std::optional<double> read_timestamp_text(std::string_view text) noexcept {
+  std::size_t at = 0;
+  std::int64_t year, month, day, hour, minute, second;
+  if (!read_year(text, at, year) || !read_char(text, at, '-') || !read_digits(text, at, 2, month) ||
+      !read_char(text, at, '-') || !read_digits(text, at, 2, day)) {
+    return std::nullopt;
+  }
+  if (at >= text.size() || (text[at] != 'T' && text[at] != 't' && text[at] != ' ')) return std::nullopt;
+  ++at;
+  if (!read_digits(text, at, 2, hour) || !read_char(text, at, ':') || !read_digits(text, at, 2, minute) ||
+      !read_char(text, at, ':') || !read_digits(text, at, 2, second)) {
+    return std::nullopt;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, static_cast<int>(month)) || hour > 23 ||
+      minute > 59 || second > 60) {
+    return std::nullopt;
+  }
+  std::int64_t millis = 0;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    std::size_t digits = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
+      if (digits < 3) millis = millis * 10 + (text[at] - '0');
+    }
+    if (digits == 0) return std::nullopt;
+    for (std::size_t i = digits; i < 3; ++i) millis *= 10;
+  }
+  std::int64_t offset_minutes = 0;
+  if (at < text.size() && (text[at] == 'Z' || text[at] == 'z')) {
+    ++at;
+  } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    const bool negative = text[at++] == '-';
+    std::int64_t offset_hours, offset_rest;
+    if (!read_digits(text, at, 2, offset_hours) || !read_char(text, at, ':') ||
+        !read_digits(text, at, 2, offset_rest) || offset_hours > 23 || offset_rest > 59) {
+      return std::nullopt;
+    }
+    offset_minutes = (offset_hours * 60 + offset_rest) * (negative ? -1 : 1);
+  } else {
+    return std::nullopt;
+  }
+  if (at != text.size()) return std::nullopt;
+  const std::int64_t days = days_from_civil(year, static_cast<int>(month), static_cast<int>(day));
+  const std::int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second - offset_minutes * 60;
+  return static_cast<double>(seconds * 1000 + millis);
 }
 
 void write_timestamp_json(double timestamp_ms, std::string& out) {

@@ -44,6 +44,9 @@ struct TapeEntry {
 struct TapeLimits {
   std::uint32_t max_entries = 500;   // per object, the first in key order
   std::uint32_t max_members = 1000;  // per array
+  // For the outermost object alone, which a caller may want whole to pick
+  // entries out of it before cutting the rest itself.
+  std::uint32_t max_root_entries = 500;
 };
 
 class Tape {
@@ -61,6 +64,10 @@ class Tape {
     const char* base = text.in_arena ? arena_.data() : input_.data();
     return std::string_view(base + text.offset, text.length);
   }
+
+  // Adds a string node that no container holds, for a caller's own
+  // marker; its index stays valid until the next read.
+  std::uint32_t add_string_node(std::string_view text);
 
   // Drops what a very large text left behind, so one such call does not keep
   // its memory for the thread's lifetime.

@@ -212,13 +212,7 @@ TapeText TapeReader::arena_text(std::string_view text) {
 }
 
 // A string node that no container holds yet.
-std::uint32_t TapeReader::marker_node(std::string_view text) {
-  const auto index = static_cast<std::uint32_t>(tape_.nodes_.size());
-  TapeNode& node = tape_.nodes_.emplace_back();
-  node.kind = TapeKind::string;
-  node.text = arena_text(text);
-  return index;
-}
+std::uint32_t TapeReader::marker_node(std::string_view text) { return tape_.add_string_node(text); }
 
 void TapeReader::close_top() {
   const Open top = open_[--depth_];
@@ -268,9 +262,10 @@ void TapeReader::close_object(const Open& top) {
   pending.resize(top.first_pending);
 
   const std::size_t unique = tape_.entries_.size() - first;
-  if (unique > limits_.max_entries) {
-    tape_.entries_.resize(first + limits_.max_entries);
-    const std::uint32_t value = marker_node(omitted_keys_marker(unique - limits_.max_entries));
+  const std::size_t max_entries = depth_ == 0 ? limits_.max_root_entries : limits_.max_entries;
+  if (unique > max_entries) {
+    tape_.entries_.resize(first + max_entries);
+    const std::uint32_t value = marker_node(omitted_keys_marker(unique - max_entries));
     // The marker takes its sorted place, or the value of a kept key of the
     // same name.
     auto begin = tape_.entries_.begin() + first;
@@ -285,6 +280,16 @@ void TapeReader::close_object(const Open& top) {
   TapeNode& node = tape_.nodes_[top.node];
   node.first = first;
   node.count = static_cast<std::uint32_t>(tape_.entries_.size() - first);
+}
+
+std::uint32_t Tape::add_string_node(std::string_view text) {
+  const auto index = static_cast<std::uint32_t>(nodes_.size());
+  TapeNode& node = nodes_.emplace_back();
+  node.kind = TapeKind::string;
+  const std::size_t offset = arena_.size();
+  arena_.append(text);
+  node.text = TapeText{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size()), true};
+  return index;
 }
 
 bool Tape::read(std::string_view text, const TapeLimits& limits) {

@@ -19,6 +19,9 @@ void CallScratch::release_if_large() {
   release_string(walk.strings.stripped);
   release_string(walk.strings.redacted);
   release_string(walk.strings.spare);
+  release_string(record.message);
+  release_string(record.unparsed);
+  if (record.entries.capacity() * sizeof(RecordEntry) > kKeptBytes) std::vector<RecordEntry>().swap(record.entries);
   if (frames.capacity() * sizeof(TapeFrame) > kKeptBytes) std::vector<TapeFrame>().swap(frames);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "json/tape.h"
+#include "serialize/record_scratch.h"
 #include "serialize/tape_walk.h"
 #include "serialize/value_writer.h"
 
@@ -17,6 +18,7 @@ struct CallScratch {
   WalkScratch walk;
   std::string line;
   std::string raw_line;
+  RecordScratch record;
 
   // Drops buffers that one very large entry grew, so that it does not keep
   // its memory for the thread's lifetime.

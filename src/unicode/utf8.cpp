@@ -72,4 +72,25 @@ void append(char32_t c, std::string& out) {
   out.append(reinterpret_cast<const char*>(buffer), encode(c, buffer));
 }
 
+void append_replacing_invalid(std::string_view text, std::string& out) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  const unsigned char* run = begin;  // start of the valid bytes not yet copied
+  for (const unsigned char* p = begin; p != end;) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const std::size_t length = multibyte_sequence_length(p, end);
+    if (length != 0) {
+      p += length;
+      continue;
+    }
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    append(U'\uFFFD', out);
+    run = ++p;
+  }
+  out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(end - run));
+}
+
 }  // namespace kirvane::unicode::utf8

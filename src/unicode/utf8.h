@@ -77,4 +77,8 @@ std::size_t encode(char32_t c, unsigned char* out);
 
 void append(char32_t c, std::string& out);
 
+// Appends `text` with every byte that does not start a well-formed
+// sequence replaced by U+FFFD, so the result is valid UTF-8.
+void append_replacing_invalid(std::string_view text, std::string& out);
+
 }  // namespace kirvane::unicode::utf8

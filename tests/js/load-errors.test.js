@@ -18,7 +18,7 @@ const installedCommand = 'npm_config_build_from_source=true npm rebuild kirvane-
 // from this clone; `prepare` adds what the case needs.
 function copyOfPackage(prepare) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kirvane-load-'));
-  const shipped = ['package.json', 'index.js', 'index.mjs', 'binary.js', 'config.js', 'scripts/source_checkout.js'];
+  const shipped = ['package.json', 'index.js', 'index.mjs', 'binary.js', 'config.js', 'native_tools.js', 'scripts/source_checkout.js'];
   for (const file of shipped) {
     fs.mkdirSync(path.dirname(path.join(dir, file)), { recursive: true });
     fs.copyFileSync(path.join(packageRoot, file), path.join(dir, file));

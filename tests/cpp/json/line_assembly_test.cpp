@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "json_test_support.h"
@@ -138,3 +139,36 @@ TEST(LineAssembly, CoreTextsAreWrittenUnchangedButEscaped) {
 
 }  // namespace
 }  // namespace kirvane::json
+
+namespace {
+
+TEST(TimestampText, ReadsRfc3339AndTheFormsWeWrite) {
+  struct Case {
+    const char* text;
+    std::optional<double> millis;
+  };
+  const Case cases[] = {
+      {"2023-11-14T22:13:20.123Z", 1700000000123.0},
+      {"2023-11-14T22:13:20.123+00:00", 1700000000123.0},
+      {"2023-11-14t23:13:20.1234567+01:00", 1700000000123.0},
+      {"2023-11-14 20:43:20.1-01:30", 1700000000100.0},
+      {"1970-01-01T00:00:00Z", 0.0},
+      {"1969-12-31T23:59:59.999+00:00", -1.0},
+      {"2024-02-29T00:00:00Z", 1709164800000.0},
+      {"+10000-01-01T00:00:00+00:00", 253402300800000.0},
+      {"-0001-12-31T23:59:59.999+00:00", -62167219200001.0},
+      {"2023-02-29T00:00:00Z", std::nullopt},
+      {"2023-11-14T24:00:00Z", std::nullopt},
+      {"2023-11-14T22:13:20", std::nullopt},
+      {"2023-11-14T22:13:20.Z", std::nullopt},
+      {"2023-11-14", std::nullopt},
+      {"2023-11-14T22:13:20Z ", std::nullopt},
+      {"23-11-14T22:13:20Z", std::nullopt},
+      {"1700000000123", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kirvane::json::read_timestamp_text(c.text), c.millis) << c.text;
+  }
+}
+
+}  // namespace

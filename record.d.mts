@@ -1,0 +1,2 @@
+// Types of the ESM form of `kirvane-native/record`.
+export * from './record.js';

@@ -1,0 +1,312 @@
+#include "serialize/record_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "json/json_writer.h"
+#include "json/line_timestamp.h"
+#include "json/line_writer.h"
+#include "masking/sanitize_string_value.h"
+#include "serialize/from_json.h"
+#include "serialize/markers.h"
+#include "serialize/tape_walk_core.h"
+#include "unicode/unicode.h"
+#include "unicode/utf8.h"
+
+namespace kirvane::serialize {
+
+namespace {
+
+using json::TapeEntry;
+using json::TapeKind;
+using json::TapeNode;
+
+constexpr std::uint32_t kNotTaken = std::numeric_limits<std::uint32_t>::max();
+
+// The root entries of a record, looked up by key.
+class RecordFields {
+ public:
+  explicit RecordFields(const json::Tape& tape)
+      : tape_(tape), entries_(tape.entries(tape.root())), count_(tape.root().count) {}
+
+  std::uint32_t count() const noexcept { return count_; }
+  const TapeEntry& entry(std::uint32_t i) const noexcept { return entries_[i]; }
+  std::string_view key(std::uint32_t i) const noexcept { return tape_.text_of(entries_[i].key); }
+  const TapeNode& value(std::uint32_t i) const noexcept { return tape_.node(entries_[i].value); }
+
+  // The position of `key`, or kNotTaken.
+  std::uint32_t find(std::string_view key) const noexcept {
+    const TapeEntry* end = entries_ + count_;
+    const TapeEntry* at = std::lower_bound(entries_, end, key, [this](const TapeEntry& e, std::string_view k) {
+      return json::key_less(tape_.text_of(e.key), k);
+    });
+    if (at == end || tape_.text_of(at->key) != key) return kNotTaken;
+    return static_cast<std::uint32_t>(at - entries_);
+  }
+
+  // The first of `keys` present whose value `readable` accepts.
+  template <class Readable>
+  std::uint32_t first_of(const std::vector<std::string>& keys, Readable readable) const {
+    for (const std::string& key : keys) {
+      const std::uint32_t i = find(key);
+      if (i != kNotTaken && readable(value(i))) return i;
+    }
+    return kNotTaken;
+  }
+
+ private:
+  const json::Tape& tape_;
+  const TapeEntry* entries_;
+  std::uint32_t count_;
+};
+
+bool is_number(const TapeNode& node) noexcept {
+  return node.kind == TapeKind::integer || node.kind == TapeKind::floating;
+}
+
+double number_value(const json::Tape& tape, const TapeNode& node) noexcept {
+  if (node.kind == TapeKind::floating) return node.number;
+  const std::string_view literal = tape.text_of(node.text);
+  double value = 0;
+  std::from_chars(literal.data(), literal.data() + literal.size(), value);
+  return value;
+}
+
+// The label of a numeric level: the format's, else the number's own text.
+std::string_view numeric_level(const RecordFormat& format, const json::Tape& tape, const TapeNode& node,
+                               std::string& spare) {
+  std::int64_t number = 0;
+  bool whole = false;
+  if (node.kind == TapeKind::integer) {
+    const std::string_view literal = tape.text_of(node.text);
+    const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), number);
+    whole = error == std::errc() && end == literal.data() + literal.size();
+  } else if (std::trunc(node.number) == node.number && std::fabs(node.number) < 9.0e15) {
+    number = static_cast<std::int64_t>(node.number);
+    whole = true;
+  }
+  if (whole) {
+    if (const std::string* label = format.label_of(number)) return *label;
+  }
+  if (node.kind == TapeKind::integer) return tape.text_of(node.text);
+  spare.clear();
+  json::write_json_double(node.number, spare);
+  return spare;
+}
+
+// The record's time in milliseconds, when `node` holds one in a form the
+// format reads.
+std::optional<double> record_time(const RecordFormat& format, const json::Tape& tape, const TapeNode& node) {
+  if (is_number(node) && format.time != RecordTime::rfc3339) {
+    const double value = number_value(tape, node);
+    if (std::isfinite(value)) return value;
+    return std::nullopt;
+  }
+  if (node.kind == TapeKind::string && format.time != RecordTime::epoch_millis) {
+    return json::read_timestamp_text(tape.text_of(node.text));
+  }
+  return std::nullopt;
+}
+
+// Which line field a key names: 0..3 in key order, or -1.
+int line_field_index(std::string_view key) noexcept {
+  if (key == "level") return 0;
+  if (key == "message") return 1;
+  if (key == "service") return 2;
+  if (key == "timestamp") return 3;
+  return -1;
+}
+
+// The key a field named like a line field is kept under: the prefix, as
+// often as it takes to find a key the record does not use.
+std::string_view renamed_key(const RecordFields& fields, std::string_view key, std::string& out) {
+  out.assign(kRenamedFieldPrefix);
+  out.append(key);
+  while (fields.find(out) != kNotTaken) out.insert(0, kRenamedFieldPrefix);
+  return out;
+}
+
+bool entry_before(const RecordEntry& a, const RecordEntry& b) noexcept { return json::key_less(a.key, b.key); }
+
+// The metadata entries: every root entry not taken, renamed where it is
+// named like a line field, in key order and cut to the entry limit.
+void collect_metadata(json::Tape& tape, const std::uint32_t (&taken)[4], RecordScratch& scratch) {
+  const RecordFields fields(tape);
+  std::vector<RecordEntry>& entries = scratch.entries;
+  entries.clear();
+  // Two line fields may take the same entry when the options name one key
+  // for both.
+  std::size_t kept = fields.count();
+  for (std::size_t t = 0; t < 4; ++t) {
+    if (taken[t] != kNotTaken && std::find(taken, taken + t, taken[t]) == taken + t) --kept;
+  }
+  // The marker node goes in before any view into the arena is taken.
+  const std::uint32_t marker =
+      kept > kMaxObjectEntries ? tape.add_string_node(omitted_keys_marker(kept - kMaxObjectEntries)) : kNotTaken;
+
+  RecordEntry renamed[4];
+  std::size_t renamed_count = 0;
+  for (std::uint32_t i = 0; i < fields.count(); ++i) {
+    if (std::find(std::begin(taken), std::end(taken), i) != std::end(taken)) continue;
+    const TapeEntry& entry = fields.entry(i);
+    const std::string_view key = fields.key(i);
+    if (const int field = line_field_index(key); field >= 0) {
+      renamed[renamed_count++] = RecordEntry{renamed_key(fields, key, scratch.renamed[field]), entry.value, false};
+      continue;
+    }
+    entries.push_back(RecordEntry{key, entry.value, !entry.key.in_arena});
+  }
+  for (std::size_t r = 0; r < renamed_count; ++r) {
+    entries.insert(std::upper_bound(entries.begin(), entries.end(), renamed[r], entry_before), renamed[r]);
+  }
+  if (marker == kNotTaken) return;
+  entries.resize(kMaxObjectEntries);
+  const RecordEntry truncated{kTruncatedKey, marker, false};
+  auto at = std::lower_bound(entries.begin(), entries.end(), truncated, entry_before);
+  if (at != entries.end() && at->key == kTruncatedKey) {
+    at->value = marker;
+  } else {
+    entries.insert(at, truncated);
+  }
+}
+
+// The message as the line shows it: as written, or cleaned.
+std::string_view line_message(const config::ConfigView& view, const RecordFormat& format, std::string_view message,
+                              CallScratch& scratch) {
+  if (!format.redact_message) return message;
+  const masking::CleanedText cleaned = masking::clean_string_value(view, message, scratch.walk.strings);
+  if (cleaned.is_unchanged(message)) return message;
+  std::string& out = scratch.record.message;
+  out.assign(cleaned.text);
+  if (cleaned.cut) out.append(masking::kEllipsis);
+  return out;
+}
+
+}  // namespace
+
+RecordStatus write_record_line(const config::ConfigView& view, const RecordFormat& format, std::string_view text,
+                               double now_ms, CallScratch& scratch, std::string& out) {
+  out.clear();
+  json::Tape& tape = scratch.tape;
+  json::TapeLimits limits;
+  // The root is read whole: the line's own fields are taken out of it
+  // before the rest is cut to the limit.
+  limits.max_root_entries = std::numeric_limits<std::uint32_t>::max();
+  const std::string_view trimmed = unicode::trim_white_space(text);
+  if (trimmed.empty() || !tape.read(trimmed, limits) || tape.root().kind != TapeKind::object) {
+    out.assign(kInvalidMetadataJson);
+    return RecordStatus::not_an_object;
+  }
+
+  const RecordFields fields(tape);
+  const std::uint32_t level = fields.first_of(format.level_keys, [](const TapeNode& node) {
+    return node.kind == TapeKind::string || is_number(node);
+  });
+  const auto is_string = [](const TapeNode& node) { return node.kind == TapeKind::string; };
+  const std::uint32_t message = fields.first_of(format.message_keys, is_string);
+  const std::uint32_t service = fields.first_of(format.service_keys, is_string);
+  std::optional<double> time;
+  const std::uint32_t time_field = fields.first_of(format.time_keys, [&](const TapeNode& node) {
+    time = record_time(format, tape, node);
+    return time.has_value();
+  });
+
+  json::LineFields line_fields{};
+  if (level == kNotTaken) {
+    line_fields.level = format.default_level;
+  } else if (const TapeNode& node = fields.value(level); node.kind == TapeKind::string) {
+    line_fields.level = tape.text_of(node.text);
+  } else {
+    line_fields.level = numeric_level(format, tape, node, scratch.record.level);
+  }
+  line_fields.service = service == kNotTaken ? std::string_view(format.service)
+                                             : tape.text_of(fields.value(service).text);
+  line_fields.timestamp = time_field == kNotTaken ? now_ms : *time;
+  const std::string_view raw_message = message == kNotTaken ? std::string_view()
+                                                            : tape.text_of(fields.value(message).text);
+
+  const std::uint32_t taken[4] = {level, message, service, time_field};
+  collect_metadata(tape, taken, scratch.record);
+  // The tape's arena holds no more additions from here on, so the views
+  // taken above stay valid.
+  line_fields.message = line_message(view, format, raw_message, scratch);
+
+  ValueWriter writer(view, scratch.walk, out);
+  TapeWalk walk(tape, writer, scratch.frames);
+  json::LineWriter line(line_fields, out);
+  for (const RecordEntry& entry : scratch.record.entries) {
+    if (entry.key_from_text) {
+      line.start_entry_quoted(entry.key, TapeWalk::quoted(entry.key));
+    } else {
+      line.start_entry(entry.key);
+    }
+    walk.write_entry_value(entry.key, entry.value, 0);
+    walk.run();
+  }
+  line.finish();
+  return time_field == kNotTaken ? RecordStatus::time_replaced : RecordStatus::written;
+}
+
+namespace {
+
+// The metadata text of a line that is no record.
+std::string_view unparsed_metadata(std::uint64_t line_number, std::string_view line, RecordScratch& scratch) {
+  // Made valid UTF-8 first, so the metadata text always reads back.
+  std::string& valid = scratch.message;
+  valid.clear();
+  unicode::utf8::append_replacing_invalid(line, valid);
+  std::string& out = scratch.unparsed;
+  out.assign(R"({"line":)");
+  out.append(std::to_string(line_number));
+  out.append(R"(,"text":)");
+  json::write_json_string(valid, out);
+  out.push_back('}');
+  return out;
+}
+
+}  // namespace
+
+RecordLinesSummary append_record_lines(const config::ConfigView& view, const RecordFormat& format,
+                                       std::string_view text, std::uint64_t first_line_number, double now_ms,
+                                       bool stop_at_unparsed, CallScratch& scratch, std::string& out) {
+  RecordLinesSummary summary;
+  std::string& line_out = scratch.line;
+  std::uint64_t line_number = first_line_number;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t newline = text.find('\n', at);
+    const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+    const std::string_view line = text.substr(at, end - at);
+    const std::size_t next = newline == std::string_view::npos ? text.size() : newline + 1;
+    if (unicode::trim_white_space(line).empty()) {
+      at = next;
+      ++line_number;
+      continue;
+    }
+    const RecordStatus status = write_record_line(view, format, line, now_ms, scratch, line_out);
+    if (status == RecordStatus::not_an_object) {
+      if (stop_at_unparsed) {
+        summary.stopped_at_line = line_number;
+        break;
+      }
+      ++summary.unparsed;
+      const std::string_view metadata = unparsed_metadata(line_number, line, scratch.record);
+      write_line_from_json(view, json::LineFields{"warn", "unparsed line", format.service, now_ms}, metadata,
+                           scratch, line_out);
+    } else {
+      ++summary.records;
+      if (status == RecordStatus::time_replaced) ++summary.time_replaced;
+    }
+    out.append(line_out);
+    out.push_back('\n');
+    at = next;
+    ++line_number;
+  }
+  summary.consumed = at;
+  summary.lines = static_cast<std::size_t>(line_number - first_line_number);
+  return summary;
+}
+
+}  // namespace kirvane::serialize

@@ -1,0 +1,239 @@
+// The record path: a logger's JSON record becomes our line, its metadata
+// masked and limited exactly as the JSON metadata path does it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../json/json_test_support.h"
+#include "../masking/config_fixture.h"
+#include "config/active_config.h"
+#include "config/configure_native.h"
+#include "serialize/call_scratch.h"
+#include "serialize/from_json.h"
+#include "serialize/record_format.h"
+#include "serialize/record_line.h"
+
+namespace {
+
+namespace config = kirvane::config;
+namespace serialize = kirvane::serialize;
+using kirvane::json::testing::object_text;
+using serialize::RecordStatus;
+
+constexpr double kNow = 1600000000000.0;
+constexpr std::string_view kNowText = "2020-09-13T12:26:40+00:00";
+
+using LocalConfig = kirvane::masking::test_support::BuiltConfig;
+using kirvane::masking::test_support::build;
+
+serialize::RecordFormat format_of(std::string_view options) {
+  serialize::RecordFormatResult read = serialize::read_record_format(options);
+  EXPECT_EQ(read.error, "") << options;
+  return read.format;
+}
+
+struct Written {
+  RecordStatus status;
+  std::string line;
+};
+
+Written record_line(std::string_view record, const config::ConfigView& view,
+                    const serialize::RecordFormat& format = {}) {
+  serialize::CallScratch scratch;
+  Written written{};
+  written.status = serialize::write_record_line(view, format, record, kNow, scratch, written.line);
+  return written;
+}
+
+std::string json_line(const kirvane::json::LineFields& fields, std::string_view metadata,
+                      const config::ConfigView& view) {
+  serialize::CallScratch scratch;
+  std::string out;
+  serialize::write_line_from_json(view, fields, metadata, scratch, out);
+  return out;
+}
+
+const char* const kMasking =
+    R"({"sensitiveFields":["password"],"redactPatterns":["\\d{4}-\\d{4}"],"maskingRules":[{"pattern":"card","spec":{"unmaskEnd":2}}],"maxStringLength":12,"maxDepth":2})";
+
+// Each record's line equals the JSON path's line for the fields it names
+// and the metadata left over.
+TEST(RecordLine, EqualsTheJsonPathForTheSameEntry) {
+  struct Case {
+    std::string record;
+    kirvane::json::LineFields fields;
+    std::string metadata;
+  };
+  const Case cases[] = {
+      // A pino record: numeric level, epoch time, pid and hostname kept.
+      {R"({"level":30,"time":1700000000123,"pid":42,"hostname":"box","msg":"hi","password":"x","card":"123456"})",
+       {"info", "hi", "unknown", 1700000000123.0},
+       R"({"pid":42,"hostname":"box","password":"x","card":"123456"})"},
+      {R"({"level":"warn","message":"m","service":"api","timestamp":"2023-11-14T23:13:20.5+01:00","a":{"b":{"c":1}}})",
+       {"warn", "m", "api", 1700000000500.0},
+       R"({"a":{"b":{"c":1}}})"},
+      {R"({"level":50,"msg":"long text","note":"call 1234-5678 now \u001b[31m!","n":[1,2.5,null,true]})",
+       {"error", "long text", "unknown", kNow},
+       R"({"note":"call 1234-5678 now \u001b[31m!","n":[1,2.5,null,true]})"},
+      {R"({"level":35,"msg":"custom","time":0})", {"35", "custom", "unknown", 0}, "{}"},
+      {R"({"level":12.5,"msg":"odd"})", {"12.5", "odd", "unknown", kNow}, "{}"},
+      {R"(  {"msg":"\u00e9\n"}  )", {"info", "\xc3\xa9\n", "unknown", kNow}, "{}"},
+  };
+  const LocalConfig local = build(kMasking);
+  for (const Case& c : cases) {
+    EXPECT_EQ(record_line(c.record, local.view()).line, json_line(c.fields, c.metadata, local.view())) << c.record;
+  }
+}
+
+TEST(RecordLine, FieldsNamedLikeLineFieldsAreRenamedNotDropped) {
+  struct Case {
+    std::string record;
+    std::string expected;
+  };
+  const std::string now(kNowText);
+  const Case cases[] = {
+      {R"({"msg":"a","message":"b"})",
+       R"({"level":"info","message":"a","record.message":"b","service":"unknown","timestamp":")" + now + "\"}"},
+      {R"({"level":true,"record.level":1})",
+       R"({"level":"info","message":"","record.level":1,"record.record.level":true,"service":"unknown","timestamp":")" +
+           now + "\"}"},
+      {R"({"time":"yesterday","timestamp":"later","service":7})",
+       R"({"level":"info","message":"","record.service":7,"record.timestamp":"later","service":"unknown","time":"yesterday","timestamp":")" +
+           now + "\"}"},
+      {R"({"time":1000,"timestamp":"2020-01-01T00:00:00Z"})",
+       R"({"level":"info","message":"","record.timestamp":"2020-01-01T00:00:00Z","service":"unknown","timestamp":"1970-01-01T00:00:01+00:00"})"},
+  };
+  const LocalConfig local = build("{}");
+  for (const Case& c : cases) EXPECT_EQ(record_line(c.record, local.view()).line, c.expected) << c.record;
+}
+
+TEST(RecordLine, TimeIsCountedWhenReplaced) {
+  const LocalConfig local = build("{}");
+  EXPECT_EQ(record_line(R"({"time":1})", local.view()).status, RecordStatus::written);
+  EXPECT_EQ(record_line(R"({"time":"1"})", local.view()).status, RecordStatus::time_replaced);
+  EXPECT_EQ(record_line(R"({"t":1})", local.view()).status, RecordStatus::time_replaced);
+  // Only the forms the format reads.
+  EXPECT_EQ(record_line(R"({"time":1})", local.view(), format_of(R"({"time":"rfc3339"})")).status,
+            RecordStatus::time_replaced);
+  EXPECT_EQ(record_line(R"({"time":"2020-01-01T00:00:00Z"})", local.view(), format_of(R"({"time":"epochMillis"})"))
+                .status,
+            RecordStatus::time_replaced);
+}
+
+TEST(RecordLine, RecordsThatAreNoObjectFollowTheInvalidMetadataRule) {
+  const LocalConfig local = build("{}");
+  for (const char* text : {"", "  ", "5", "[1]", "\"s\"", "null", "{", "{} x", "{\"a\":\"\xff\"}"}) {
+    const Written written = record_line(text, local.view());
+    EXPECT_EQ(written.status, RecordStatus::not_an_object) << text;
+    EXPECT_EQ(written.line, "[KIRVANE_NATIVE_ERROR]: invalid metadata json") << text;
+  }
+}
+
+TEST(RecordLine, OptionsNameTheFieldsLevelsAndService) {
+  const LocalConfig local = build("{}");
+  const serialize::RecordFormat format = format_of(
+      R"({"levelKeys":["severity"],"messageKeys":["text"],"timeKeys":["at"],"serviceKeys":["app"],"service":"fixed","defaultLevel":"note","levels":{"1":"low"}})");
+  EXPECT_EQ(record_line(R"({"severity":1,"text":"t","at":2000,"app":"x","level":"kept"})", local.view(), format).line,
+            R"({"level":"low","message":"t","record.level":"kept","service":"x","timestamp":"1970-01-01T00:00:02+00:00"})");
+  EXPECT_EQ(record_line(R"({"severity":30,"msg":"m"})", local.view(), format).line,
+            R"({"level":"30","message":"","msg":"m","service":"fixed","timestamp":")" + std::string(kNowText) + "\"}");
+  EXPECT_EQ(record_line(R"({"severity":null})", local.view(), format).line,
+            R"({"level":"note","message":"","service":"fixed","severity":null,"timestamp":")" + std::string(kNowText) +
+                "\"}");
+}
+
+TEST(RecordLine, RedactMessageCleansTheMessageLikeAnyString) {
+  const LocalConfig local = build(kMasking);
+  const std::string record = R"({"msg":"\u001b[1mpaid 1234-5678 today","level":30,"time":0})";
+  EXPECT_NE(record_line(record, local.view()).line.find(R"("message":"\u001b[1mpaid 1234-5678 today")"),
+            std::string::npos);
+  EXPECT_NE(record_line(record, local.view(), format_of(R"({"redactMessage":true})"))
+                .line.find(R"("message":"paid [RED...")"),
+            std::string::npos);
+}
+
+// The line's own fields come out of the record before its metadata is cut,
+// wherever they sort.
+TEST(RecordLine, MetadataIsCutAfterTheLineFieldsAreTaken) {
+  const LocalConfig local = build("{}");
+  const std::string metadata = object_text(500);
+  std::string record = metadata;
+  record.insert(1, R"("level":"info","msg":"m","zz_time":5,)");
+  const serialize::RecordFormat format = format_of(R"({"timeKeys":["zz_time"]})");
+  EXPECT_EQ(record_line(record, local.view(), format).line,
+            json_line({"info", "m", "unknown", 5}, metadata, local.view()));
+
+  const std::string larger = object_text(502);
+  std::string cut_record = larger;
+  cut_record.insert(1, R"("message":"kept","zz_time":5,)");
+  const std::string line = record_line(cut_record, local.view(), format).line;
+  EXPECT_NE(line.find(R"("_truncated":"2 keys omitted")"), std::string::npos);
+  EXPECT_NE(line.find(R"("message":"kept")"), std::string::npos);
+  EXPECT_EQ(line.find("record.message"), std::string::npos);
+
+  // One entry taken as two line fields leaves the record once.
+  std::string shared = object_text(501);
+  shared.insert(1, R"("s":"v",)");
+  const std::string shared_line =
+      record_line(shared, local.view(), format_of(R"({"messageKeys":["s"],"serviceKeys":["s"]})")).line;
+  EXPECT_NE(shared_line.find(R"("_truncated":"1 keys omitted")"), std::string::npos);
+  EXPECT_NE(shared_line.find(R"("message":"v","service":"v")"), std::string::npos);
+}
+
+TEST(RecordFormat, RejectsUnknownOptionsAndWrongTypes) {
+  struct Case {
+    std::string options;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"[]", "the record options are not a JSON object"},
+      {R"({"levelkeys":[]})", "unknown record option levelkeys"},
+      {R"({"levelKeys":"level"})", "the record option levelKeys must be an array of strings"},
+      {R"({"levels":{"x":"info"}})", "the record option levels must be an object from integer texts to label strings"},
+      {R"({"time":"seconds"})", R"(the record option time must be "any", "epochMillis" or "rfc3339")"},
+      {R"({"redactMessage":1})", "the record option redactMessage must be a boolean"},
+      {R"({"service":null})", "the record option service must be a string"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(serialize::read_record_format(c.options).error, c.error) << c.options;
+  EXPECT_EQ(serialize::read_record_format("").error, "");
+}
+
+TEST(RecordLines, EachLineBecomesOneLineAndNoLineIsCopiedUnmasked) {
+  const LocalConfig local = build(R"({"sensitiveFields":["password"],"maxStringLength":30})");
+  const serialize::RecordFormat format;
+  const std::string text = std::string(R"({"msg":"a","time":0})") + "\n\n" + R"({"password":"p1","time":0})" +
+                           "\r\nnot json password=p2 \x1b[31m\xff\n[1,2]\n" + R"({"msg":"last","time":0})";
+  serialize::CallScratch scratch;
+  std::string out;
+  const serialize::RecordLinesSummary summary =
+      serialize::append_record_lines(local.view(), format, text, 10, kNow, false, scratch, out);
+  EXPECT_EQ(summary.records, 3u);
+  EXPECT_EQ(summary.unparsed, 2u);
+  EXPECT_EQ(summary.consumed, text.size());
+  EXPECT_EQ(summary.lines, 6u);
+  const std::string now(kNowText);
+  EXPECT_EQ(out,
+            R"({"level":"info","message":"a","service":"unknown","timestamp":"1970-01-01T00:00:00+00:00"})"
+            "\n"
+            R"({"level":"info","message":"","password":"[REDACTED]","service":"unknown","timestamp":"1970-01-01T00:00:00+00:00"})"
+            "\n"
+            R"({"level":"warn","line":13,"message":"unparsed line","service":"unknown","text":"not json password=p2 )"
+            "\xef\xbf\xbd"
+            R"(","timestamp":")" +
+                now +
+                "\"}\n"
+                R"({"level":"warn","line":14,"message":"unparsed line","service":"unknown","text":"[1,2]","timestamp":")" +
+                now +
+                "\"}\n"
+                R"({"level":"info","message":"last","service":"unknown","timestamp":"1970-01-01T00:00:00+00:00"})"
+                "\n");
+
+  std::string stopped;
+  const serialize::RecordLinesSummary strict =
+      serialize::append_record_lines(local.view(), format, text, 10, kNow, true, scratch, stopped);
+  EXPECT_EQ(strict.stopped_at_line, 13u);
+  EXPECT_EQ(strict.records, 2u);
+  EXPECT_EQ(stopped, out.substr(0, out.find(R"({"level":"warn")")));
+}
+
+}  // namespace

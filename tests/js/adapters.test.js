@@ -1,0 +1,153 @@
+'use strict';
+// The winston format and the pino destination and transport, with real
+// winston and pino: the lines they write are exactly the lines
+// fastSerialize and fastSerializeFromJson give for the same entry.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { inChild } = require('./support/child');
+
+const CONFIG = {
+  sensitiveFields: ['password'],
+  redactPatterns: ['\\d{4}-\\d{4}'],
+  maskingRules: [{ pattern: 'card', spec: { unmaskEnd: 2 } }],
+};
+
+function inConfiguredChild(body) {
+  return inChild(JSON.stringify(CONFIG), body);
+}
+
+test('winston lines through kirvaneFormat equal fastSerialize of the same entry', () => {
+  const { lines, expected } = inConfiguredChild((addon) => {
+    const path = require('node:path');
+    const winston = require('winston');
+    const { Writable } = require('node:stream');
+    const { kirvaneFormat } = require(path.join(packageRoot, 'winston.js'));
+    const lines = [];
+    const sink = new Writable({
+      write(chunk, encoding, callback) {
+        lines.push(String(chunk).trimEnd());
+        callback();
+      },
+    });
+    const logger = winston.createLogger({
+      level: 'debug',
+      format: kirvaneFormat({ service: 'svc' }),
+      transports: [new winston.transports.Stream({ stream: sink })],
+    });
+    const at = 1700000000123;
+    const iso = '2023-11-14T22:13:20.123Z';
+    logger.info('paid', { timestamp: at, password: 'p', card: '12345678', note: 'pin 1234-5678', n: 2 });
+    logger.warn('iso time', { timestamp: iso, service: 'own', nested: { password: 1 } });
+    logger.debug('date time', { timestamp: new Date(at), list: [1, 'a'] });
+    logger.child({ requestId: 'r1' }).error('child', { timestamp: at });
+    logger.info('odd time', { timestamp: 'yesterday', service: 5 });
+    const expected = [
+      addon.fastSerialize('info', 'paid', at, 'svc', { password: 'p', card: '12345678', note: 'pin 1234-5678', n: 2 }),
+      addon.fastSerialize('warn', 'iso time', at, 'own', { nested: { password: 1 } }),
+      addon.fastSerialize('debug', 'date time', at, 'svc', { list: [1, 'a'] }),
+      addon.fastSerialize('error', 'child', at, 'svc', { requestId: 'r1' }),
+    ];
+    return new Promise((resolve) => setImmediate(() => resolve({ lines, expected })));
+  });
+  assert.deepEqual(lines.slice(0, 4), expected);
+  const odd = JSON.parse(lines[4]);
+  assert.equal(odd['record.timestamp'], 'yesterday');
+  assert.equal(odd['record.service'], 5);
+  assert.equal(odd.service, 'svc');
+  assert.ok(Math.abs(Date.parse(odd.timestamp) - Date.now()) < 60000);
+});
+
+test('winston: redactMessage cleans the message; the format sits in combine()', () => {
+  const lines = inConfiguredChild(() => {
+    const winston = require('winston');
+    const { Writable } = require('node:stream');
+    const { kirvaneFormat } = require(require('node:path').join(packageRoot, 'winston.js'));
+    const lines = [];
+    const sink = new Writable({
+      write(chunk, encoding, callback) {
+        lines.push(JSON.parse(String(chunk)));
+        callback();
+      },
+    });
+    const logger = winston.createLogger({
+      format: winston.format.combine(winston.format.timestamp(), kirvaneFormat({ redactMessage: true })),
+      transports: [new winston.transports.Stream({ stream: sink })],
+    });
+    logger.info('\u001b[31mcode 1234-5678');
+    return new Promise((resolve) => setImmediate(() => resolve(lines)));
+  });
+  assert.equal(lines[0].message, 'code [REDACTED]');
+  assert.ok(Math.abs(Date.parse(lines[0].timestamp) - Date.now()) < 60000);
+});
+
+// pino with a fixed time and base, so every line can be computed.
+const PINO_SETUP = `
+  const path = require('node:path');
+  const pino = require('pino');
+  const adapter = require(path.join(packageRoot, 'pino.js'));
+  const options = { level: 'trace', base: { pid: 1, hostname: 'h' }, timestamp: () => ',"time":1700000000123' };
+  const logEverything = (logger) => {
+    logger.trace('t');
+    logger.debug({ password: 'p' }, 'd');
+    logger.info({ card: '12345678', note: 'pin 1234-5678' }, 'i');
+    logger.warn({ message: 'kept' }, 'w');
+    logger.error({ nested: { password: { x: 1 } } }, 'e');
+    logger.fatal('f');
+  };
+  const expectedLines = (addon) => [
+    ['trace', 't', {}],
+    ['debug', 'd', { password: 'p' }],
+    ['info', 'i', { card: '12345678', note: 'pin 1234-5678' }],
+    ['warn', 'w', { 'record.message': 'kept' }],
+    ['error', 'e', { nested: { password: { x: 1 } } }],
+    ['fatal', 'f', {}],
+  ].map(([level, message, fields]) =>
+    addon.fastSerializeFromJson(level, message, 1700000000123, 'api', JSON.stringify({ pid: 1, hostname: 'h', ...fields })));
+`;
+
+test('pino lines through kirvaneDestination equal fastSerializeFromJson of the same entry', () => {
+  const result = inConfiguredChild(
+    new Function('addon', `${PINO_SETUP}
+      const os = require('node:os');
+      const fs = require('node:fs');
+      const captured = [];
+      logEverything(pino(options, adapter.kirvaneDestination({ service: 'api', dest: { write: (s) => captured.push(s) } })));
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kirvane-pino-')), 'logs', 'out.log');
+      const toFile = adapter.kirvaneDestination({ service: 'api', dest: file, sync: true, mkdir: true });
+      logEverything(pino(options, toFile));
+      toFile.flushSync();
+      return { captured, file: fs.readFileSync(file, 'utf8'), expected: expectedLines(addon) };`),
+  );
+  const expected = result.expected.map((line) => `${line}\n`);
+  assert.deepEqual(result.captured, expected);
+  assert.equal(result.file, expected.join(''));
+});
+
+test('the pino transport works in pino\'s worker with the configuration passed along', () => {
+  const result = inConfiguredChild(
+    new Function('addon', `${PINO_SETUP}
+      const os = require('node:os');
+      const fs = require('node:fs');
+      const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kirvane-transport-')), 'out.log');
+      const transport = pino.transport({
+        target: path.join(packageRoot, 'pino.js'),
+        options: { service: 'api', dest: file, config: JSON.parse(configText) },
+      });
+      const logger = pino(options, transport);
+      for (let i = 0; i < 200; i++) logEverything(logger);
+      // The worker does not keep the process alive by itself.
+      const alive = setInterval(() => {}, 1000);
+      return new Promise((resolve, reject) => {
+        transport.on('error', reject);
+        transport.on('close', () => {
+          clearInterval(alive);
+          resolve({ file: fs.readFileSync(file, 'utf8'), expected: expectedLines(addon) });
+        });
+        transport.end();
+      });`),
+  );
+  const lines = result.file.split('\n');
+  assert.equal(lines.pop(), '');
+  assert.equal(lines.length, 1200);
+  for (let i = 0; i < lines.length; i++) assert.equal(lines[i], result.expected[i % 6], `line ${i}`);
+});

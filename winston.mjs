@@ -1,0 +1,4 @@
+// The ESM form of the `kirvane-native/winston` entry.
+import adapter from './winston.js';
+
+export const { kirvaneFormat, KirvaneFormat } = adapter;
