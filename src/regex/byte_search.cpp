@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kNpos = std::string_view::npos;
 constexpr std::size_t kNearBytes = 4;
+constexpr std::size_t kLongText = 64;
 
 const unsigned char* bytes_of(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
@@ -173,6 +174,16 @@ std::size_t find_in_set(const ByteSetTest& test, std::string_view haystack, std:
   const unsigned char* p = bytes_of(haystack);
   const std::size_t n = haystack.size();
   if (at >= n) return kNpos;
+  if (test.exact && n - at >= kLongText) {
+    // A few exact bytes in a long text: the C library's memchr, each
+    // search bounded by the best hit so far.
+    std::size_t best = n;
+    for (int i = 0; i < test.count; ++i) {
+      const void* hit = std::memchr(p + at, test.value[i], best - at);
+      if (hit) best = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+    }
+    return best == n ? kNpos : best;
+  }
   // Where candidates are dense the next one is often close: a few bytes by
   // table before the vector loop is set up.
   for (const std::size_t stop = std::min(n, at + kNearBytes); at < stop; ++at) {
@@ -222,6 +233,8 @@ std::size_t find_in_ranges(const ByteRangeTest& test, std::string_view haystack,
 }
 
 void fill_table(ByteSetTest& test) {
+  test.exact = !test.high;
+  for (int i = 0; i < test.count; ++i) test.exact = test.exact && test.fold[i] == 0;
   for (unsigned b = 0; b < 256; ++b) {
     bool in = test.high && b >= 0x80;
     for (int i = 0; i < test.count; ++i) in = in || (b | test.fold[i]) == test.value[i];

@@ -20,6 +20,7 @@ struct ByteSetTest {
   std::array<std::uint8_t, 3> fold{};
   int count = 0;
   bool high = false;
+  bool exact = false;               // no fold and no `high`: plain byte values
   std::array<bool, 256> accepts{};  // the same test by table, for short texts
 };
 

@@ -7,9 +7,8 @@
 // A literal of m bytes holds a window at every position from its start to
 // m - width bytes on, so its windows at the first k offsets let the pass
 // test only every k-th position of the text: long literals cost a quarter
-// of a test per byte. Patterns without such literals are
-// always reported. Built once per configuration; immutable, shared by
-// threads.
+// of a test per byte. Patterns without such literals are always reported.
+// Built once per configuration; immutable, shared by threads.
 #pragma once
 
 #include <cstddef>

@@ -82,9 +82,9 @@ struct SearchHints {
   // The pattern is nothing but `prefixes`, in order of priority: the scan
   // alone finds its matches.
   bool literal_only = false;
-  // Every match contains one of these (all of them, unlike `required`,
-  // which only a single pattern's scan uses): what a set of patterns
-  // searches for.
+  // Every match contains one of these: the literals of `required`, kept
+  // also where the skip already looks for them, for a set of patterns to
+  // search for.
   std::vector<ScanLiteral> anchors;
 };
 
