@@ -1,5 +1,7 @@
 #include "regex/compiler.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "regex/class_compiler.h"
@@ -10,6 +12,12 @@
 #include "regex/reverse_program.h"
 
 namespace kirvane::regex {
+
+namespace {
+
+constexpr std::size_t kMostReverseBytes = 256 * 1024;
+
+}  // namespace
 namespace {
 
 class Compiler {
@@ -81,7 +89,11 @@ std::optional<Program> Compiler::run() {
   program.slot_count = 2 * (hir_.capture_count + 1);
   program.hints = analyze_hints(hir_, program);
   plan_dfa(program);
-  program.reverse = reverse_program(program, builder_.max_bytes());
+  // A large reverse program would double the memory of a pattern whose
+  // matches are rare (a secret-scanning rule over Unicode classes takes a
+  // megabyte or more each way); such patterns find match starts with the
+  // VM instead, and only when they match.
+  program.reverse = reverse_program(program, std::min(builder_.max_bytes(), kMostReverseBytes));
   if (std::optional<ClassRun> run = class_run(hir_)) program.run = std::make_shared<const ClassRun>(std::move(*run));
   return std::move(program);
 }
