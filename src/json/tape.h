@@ -57,8 +57,8 @@ class Tape {
 
   const TapeNode& root() const noexcept { return nodes_[0]; }
   const TapeNode& node(std::uint32_t index) const noexcept { return nodes_[index]; }
-  const std::uint32_t* members(const TapeNode& array) const noexcept { return &members_[array.first]; }
-  const TapeEntry* entries(const TapeNode& object) const noexcept { return &entries_[object.first]; }
+  const std::uint32_t* members(const TapeNode& array) const noexcept { return members_.data() + array.first; }
+  const TapeEntry* entries(const TapeNode& object) const noexcept { return entries_.data() + object.first; }
 
   std::string_view text_of(const TapeText& text) const noexcept {
     const char* base = text.in_arena ? arena_.data() : input_.data();
