@@ -10,7 +10,7 @@ namespace {
 
 // Beyond this many patterns one pass of the pattern set over the text costs
 // less than each pattern's own scan.
-constexpr std::size_t kPatternsForSet = 4;
+constexpr std::size_t kPatternsForSet = 8;
 
 // The patterns applied one after the other in configured order, each to the
 // previous one's output, "[REDACTED]" texts included. The latest result

@@ -31,7 +31,7 @@ std::string with_idle_patterns(const std::string& document) {
   const std::size_t at = document.find(list);
   if (at == std::string::npos) return "";
   std::string padded = document;
-  padded.insert(at + list.size(), R"("qqzz0","qqzz1","(?i)qqzz2","qqzz3",)");
+  padded.insert(at + list.size(), R"("qqzz0","qqzz1","(?i)qqzz2","qqzz3","qqzz4","qqzz5","qqzz6","qqzz7",)");
   return padded;
 }
 
