@@ -11,19 +11,21 @@ const { inChild, lineOf, packageRoot } = require('./support/child');
 
 // Runs `body(addon)` after installing `config` in a child whose address
 // space is limited to what a fresh process with the add-on loaded takes
-// plus `headroomMb`, and returns what it returned.
+// plus `headroomMb`, and returns what it returned. One malloc arena keeps
+// the child's address space from growing with the threads that allocate.
 function inChildWithMemoryLimit(config, headroomMb, body) {
   const script = `
     const addon = require(${JSON.stringify(packageRoot)});
     if (addon.configureNative(${JSON.stringify(config)}) !== true) throw new Error('configuration rejected');
     process.stdout.write(JSON.stringify((${body.toString()})(addon)));`;
+  const env = { ...process.env, MALLOC_ARENA_MAX: '1' };
   const probe = spawnSync(process.execPath, ['-e', `require(${JSON.stringify(packageRoot)});
     process.stdout.write(require('fs').readFileSync('/proc/self/status', 'utf8').match(/VmSize:\\s*(\\d+)/)[1]);`],
-  { encoding: 'utf8' });
+  { encoding: 'utf8', env });
   assert.equal(probe.status, 0, probe.stderr);
   const limitKb = Number(probe.stdout) + headroomMb * 1024;
   const child = spawnSync('/bin/sh', ['-c', 'ulimit -v "$1" && exec "$2" -e "$3"', 'sh', String(limitKb), process.execPath, script],
-    { encoding: 'utf8', maxBuffer: 1 << 26 });
+    { encoding: 'utf8', maxBuffer: 1 << 26, env });
   assert.equal(child.status, 0, `child process failed (${child.status}, ${child.signal}):\n${child.stderr}`);
   return JSON.parse(child.stdout);
 }
