@@ -214,12 +214,70 @@ SearchHints choose_scans(const Hir& hir, const Program& program, const std::vect
 
 }  // namespace
 
+// The longest run of one class that every match holds: a repetition of at
+// least kShortestRun of a class, as a part of the top-level sequence. Its
+// bytes are the ASCII members and, when the class has others, every byte
+// from 0x80 on: a superset of the bytes its characters are made of.
+void find_required_run(const Hir& hir, SearchHints& hints) {
+  constexpr std::uint32_t kShortestRun = 8;
+  std::uint32_t at = hir.root;
+  while (hir.nodes[at].kind == HirKind::capture) at = hir.child(hir.nodes[at], 0);
+  const HirNode& top = hir.nodes[at];
+  auto consider = [&](std::uint32_t index) {
+    std::uint32_t part = index;
+    while (hir.nodes[part].kind == HirKind::capture) part = hir.child(hir.nodes[part], 0);
+    const HirNode& node = hir.nodes[part];
+    if (node.kind != HirKind::repetition || node.min < kShortestRun || node.min <= hints.run_length) return;
+    const HirNode& item = hir.nodes[hir.child(node, 0)];
+    if (item.kind != HirKind::cls) return;
+    const CodePointSet& set = hir.classes[item.payload];
+    if (set.empty()) return;
+    std::array<bool, 256> bytes{};
+    for (const CodePointRange& r : set.ranges()) {
+      for (char32_t c = r.first; c <= r.last && c < 0x80; ++c) bytes[c] = true;
+      if (r.last >= 0x80) {
+        for (int b = 0x80; b < 0x100; ++b) bytes[b] = true;
+      }
+    }
+    hints.run_length = node.min;
+    hints.run_bytes = bytes;
+  };
+  if (top.kind == HirKind::concat) {
+    for (std::uint32_t i = 0; i < top.child_count; ++i) consider(hir.child(top, i));
+  } else {
+    consider(at);
+  }
+}
+
 SearchHints analyze_hints(const Hir& hir, const Program& program) {
   std::vector<FoldedString> required = required_literals(hir);
   SearchHints hints = choose_scans(hir, program, required);
+  find_required_run(hir, hints);
   hints.anchored_end = every_branch_is(hir, Look::end_text, last_part);
   hints.anchors = scan_literals(std::move(required)).literals;
   return hints;
+}
+
+bool holds_required_run(const SearchHints& hints, std::string_view haystack, std::size_t from) {
+  const std::size_t n = hints.run_length;
+  if (n == 0) return true;
+  const auto* p = reinterpret_cast<const unsigned char*>(haystack.data());
+  const std::size_t size = haystack.size();
+  // A run of n bytes covers exactly one of every n positions, so only those
+  // are looked at; around each that is accepted the run is measured.
+  for (std::size_t probe = from + n - 1; probe < size;) {
+    if (!hints.run_bytes[p[probe]]) {
+      probe += n;
+      continue;
+    }
+    std::size_t begin = probe;
+    while (begin > from && hints.run_bytes[p[begin - 1]]) --begin;
+    std::size_t end = probe + 1;
+    while (end < size && end - begin < n && hints.run_bytes[p[end]]) ++end;
+    if (end - begin >= n) return true;
+    probe = end + n;
+  }
+  return false;
 }
 
 std::size_t next_candidate(const SearchHints& hints, std::string_view haystack, std::size_t at) {

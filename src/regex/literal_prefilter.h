@@ -14,6 +14,10 @@ namespace kirvane::regex {
 
 SearchHints analyze_hints(const Hir& hir, const Program& program);
 
+// False when haystack[from..] holds no run of the length and bytes that
+// every match holds (always true when the pattern has no such run).
+bool holds_required_run(const SearchHints& hints, std::string_view haystack, std::size_t from);
+
 // The first position at or after `at` where a match can begin, or npos.
 std::size_t next_candidate(const SearchHints& hints, std::string_view haystack, std::size_t at);
 

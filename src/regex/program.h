@@ -82,6 +82,11 @@ struct SearchHints {
   // The pattern is nothing but `prefixes`, in order of priority: the scan
   // alone finds its matches.
   bool literal_only = false;
+  // Every match holds a run of at least `run_length` bytes, each of which
+  // `run_bytes` accepts (a repeated class such as \d{16}); 0 when there is
+  // no such run to look for.
+  std::uint32_t run_length = 0;
+  std::array<bool, 256> run_bytes{};
   // Every match contains one of these: the literals of `required`, kept
   // also where the skip already looks for them, for a set of patterns to
   // search for.

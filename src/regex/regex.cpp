@@ -22,6 +22,8 @@ namespace {
 // False when the literal that every match contains is absent from
 // haystack[from..]: then nothing can match there.
 bool may_contain_match(const Program& program, std::string_view haystack, std::size_t from) {
+  if (from > haystack.size()) return false;
+  if (!holds_required_run(program.hints, haystack, from)) return false;
   const LiteralScan& required = program.hints.required;
   if (required.empty()) return true;
   return find_literals(required, haystack, from) != std::string_view::npos;

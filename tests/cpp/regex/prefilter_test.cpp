@@ -104,5 +104,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"(?i)[\\w.-]{0,5}?(?:token)[ \\t]{0,2}[=:]", SkipKind::none},
                       ScanCase{"[a-z]*", SkipKind::none}));
 
+// The run that every match holds (a class repeated at least eight times in
+// the top-level sequence) is only ever a reason to skip a text that the VM
+// finds no match in.
+TEST(RequiredRun, RejectsOnlyTextsWithoutAMatch) {
+  struct RunCase {
+    const char* pattern;
+    std::uint32_t run_length;  // 0 when the pattern has no such run
+  };
+  const RunCase cases[] = {
+      {"\\b\\d{16}\\b", 16}, {"x\\d{10}y", 10},  {"(\\w{8})z", 8}, {"[a-c]{9,}", 9},
+      {"(?:ab)\\d{8}", 8},       {"\\d{4}|\\d{20}", 0}, {"\\d{7}", 0},   {"(?i)[k-m]{8}", 8},
+  };
+  // Runs of ASCII digits of many lengths, Unicode digits (two bytes each),
+  // letters and their other case.
+  static const char* const kPieces[] = {"1234", "12345678", "0", " ", "x", "y", "z", "\xd9\xa1\xd9\xa2", "abc", "KLM",
+                                        "klm", "ab", "\xc3\xa9", "-"};
+  std::mt19937 rng(11);
+  for (const RunCase& c : cases) {
+    const Program program = build(c.pattern);
+    EXPECT_EQ(program.hints.run_length, c.run_length) << c.pattern;
+    const Program plain = without_scans(program);
+    for (int round = 0; round < 400; ++round) {
+      std::string haystack;
+      const int pieces = static_cast<int>(rng() % 30);
+      for (int i = 0; i < pieces; ++i) haystack += kPieces[rng() % std::size(kPieces)];
+      for (std::size_t from = 0; from <= haystack.size(); from += 1 + rng() % 5) {
+        if (!unicode::utf8::is_boundary(haystack, from)) continue;
+        if (pike_vm_search(plain, haystack, from, false)) {
+          ASSERT_TRUE(holds_required_run(program.hints, haystack, from)) << c.pattern << " on " << haystack;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kirvane::regex
