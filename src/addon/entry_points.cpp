@@ -26,7 +26,8 @@ napi_value fail(napi_env env, NativeError error) {
 }
 
 // The {masked, raw} object of the dual serializer, properties in that order.
-Outcome<napi_value> dual_result(napi_env env, std::string_view masked, std::string_view raw) {
+// When the two lines are the same text, one string serves both.
+Outcome<napi_value> dual_result(napi_env env, std::string_view masked, std::string_view raw, bool same) {
   napi_value object = nullptr;
   if (napi_status status = napi_create_object(env, &object); status != napi_ok) {
     return NativeError::of(status);
@@ -35,9 +36,11 @@ Outcome<napi_value> dual_result(napi_env env, std::string_view masked, std::stri
     const char* field;
     std::string_view text;
   } properties[] = {{"masked", masked}, {"raw", raw}};
+  napi_value shared = nullptr;
   for (const auto& property : properties) {
-    Outcome<napi_value> text = line_result(env, property.text);
+    Outcome<napi_value> text = shared != nullptr ? Outcome<napi_value>(shared) : line_result(env, property.text);
     if (!text.ok()) return std::move(text.error());
+    if (same) shared = text.value();
     if (napi_status status =
             napi_set_named_property(env, object, property.field, text.value());
         status != napi_ok) {
@@ -90,9 +93,10 @@ napi_value fast_serialize_from_json_dual_call(napi_env env, napi_callback_info i
   CallStateLease state;
   json::LineFields fields{};
   if (auto error = read_json_entry_call(env, info, *state, fields)) return fail(env, std::move(*error));
-  serialize::write_dual_lines_from_json(config::read_active_config(), fields, state->metadata.text(), state->core,
-                                        state->core.line, state->core.raw_line);
-  return finish(env, dual_result(env, state->core.line, state->core.raw_line));
+  const bool same = serialize::write_dual_lines_from_json(config::read_active_config(), fields,
+                                                         state->metadata.text(), state->core, state->core.line,
+                                                         state->core.raw_line);
+  return finish(env, dual_result(env, state->core.line, state->core.raw_line, same));
 }
 
 }  // namespace

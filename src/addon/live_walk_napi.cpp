@@ -284,7 +284,12 @@ class LiveWalk {
       is_string = status == napi_ok;
     }
     switch (masking::value_treatment(verdict, is_string)) {
-      case masking::ValueTreatment::Redact: scalar_marker(masking::kRedacted); return napi_ok;
+      case masking::ValueTreatment::Redact: {
+        const std::size_t mark = layout_.mark();
+        writer_.write_redacted();
+        layout_.end_scalar(mark);
+        return napi_ok;
+      }
       case masking::ValueTreatment::MaskString: {
         const std::size_t mark = layout_.mark();
         writer_.write_masked_string(verdict.rule->spec, value_.text());

@@ -66,15 +66,18 @@ CleanedText clean_string_value(const config::ConfigView& view, std::string_view 
   // whole value, so no part of a secret that straddles the cut point shows.
   const std::uint64_t limit = view.config->maxStringLength;
   const bool over_limit = text.size() > limit;
+  bool redacted = false;
   if (view.config->sanitize && !view.redactPatterns.empty()) {
     // A value over the limit is cut after redaction, so only the first
     // limit + 1 bytes of the last pattern's output matter (whether it is
     // still over the limit, and what the cut keeps).
     const std::size_t enough = over_limit ? static_cast<std::size_t>(limit) : static_cast<std::size_t>(-1);
+    const std::string_view before = text;
     text = redact(view, text, enough, scratch);
+    redacted = text.data() != before.data();
   }
-  if (!over_limit || text.size() <= limit) return CleanedText{text, false};
-  return CleanedText{text.substr(0, kept_prefix_length(text, limit)), true};
+  if (!over_limit || text.size() <= limit) return CleanedText{text, false, redacted};
+  return CleanedText{text.substr(0, kept_prefix_length(text, limit)), true, redacted};
 }
 
 std::string sanitize_string_value(const config::ConfigView& view, std::string value) {

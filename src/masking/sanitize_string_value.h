@@ -34,6 +34,7 @@ struct StringScratch {
 struct CleanedText {
   std::string_view text;
   bool cut = false;
+  bool redacted = false;  // a redaction pattern replaced something
 
   // Whether the cleaned value is exactly `value`, byte for byte, in place.
   bool is_unchanged(std::string_view value) const noexcept {

@@ -18,11 +18,13 @@ Metadata read_metadata(std::string_view text, json::Tape& tape) {
   return tape.read(trimmed) ? Metadata::read : Metadata::invalid;
 }
 
-void write_line(const config::ConfigView& view, const json::LineFields& fields, const json::Tape* tape,
+// Writes the line and tells whether the walk hid anything in it.
+bool write_line(const config::ConfigView& view, const json::LineFields& fields, const json::Tape* tape,
                 CallScratch& scratch, std::string& out) {
   out.clear();
   ValueWriter writer(view, scratch.walk, out);
   write_tape_line(tape, fields, writer, scratch.frames);
+  return writer.hid_anything();
 }
 
 }  // namespace
@@ -37,19 +39,25 @@ void write_line_from_json(const config::ConfigView& view, const json::LineFields
   write_line(view, fields, metadata == Metadata::read ? &scratch.tape : nullptr, scratch, out);
 }
 
-void write_dual_lines_from_json(const config::ConfigView& view, const json::LineFields& fields,
+bool write_dual_lines_from_json(const config::ConfigView& view, const json::LineFields& fields,
                                 std::string_view metadata_text, CallScratch& scratch, std::string& masked,
                                 std::string& raw) {
   const Metadata metadata = read_metadata(metadata_text, scratch.tape);
   if (metadata == Metadata::invalid) {
     masked.assign(kInvalidMetadataJson);
     raw.assign(kInvalidMetadataJson);
-    return;
+    return true;
   }
-  // One reading, two walks.
+  // One reading, two walks; or one, when the masked walk hid nothing: the
+  // two views differ only in what they hide, so the raw line is then the
+  // same text.
   const json::Tape* tape = metadata == Metadata::read ? &scratch.tape : nullptr;
-  write_line(view, fields, tape, scratch, masked);
+  if (!write_line(view, fields, tape, scratch, masked)) {
+    raw.assign(masked);
+    return true;
+  }
   write_line(config::raw_view_of(view), fields, tape, scratch, raw);
+  return false;
 }
 
 std::string fast_serialize_from_json(std::string_view level, std::string_view message,

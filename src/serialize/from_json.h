@@ -16,8 +16,9 @@ void write_line_from_json(const config::ConfigView& view, const json::LineFields
                           std::string_view metadata_text, CallScratch& scratch, std::string& out);
 
 // The masked line and the raw line (no sensitive names, redaction patterns
-// or masking rules) of one entry, from one reading of the metadata.
-void write_dual_lines_from_json(const config::ConfigView& view, const json::LineFields& fields,
+// or masking rules) of one entry, from one reading of the metadata. True
+// when the two are the same text.
+bool write_dual_lines_from_json(const config::ConfigView& view, const json::LineFields& fields,
                                 std::string_view metadata_text, CallScratch& scratch, std::string& masked,
                                 std::string& raw);
 

@@ -31,7 +31,7 @@ class TapeWalk {
     const json::TapeNode& node = tape_.node(value);
     const masking::KeyVerdict verdict = writer_.verdict(key);
     switch (masking::value_treatment(verdict, node.kind == json::TapeKind::string)) {
-      case masking::ValueTreatment::Redact: writer_.write_marker(masking::kRedacted); return;
+      case masking::ValueTreatment::Redact: writer_.write_redacted(); return;
       case masking::ValueTreatment::MaskString:
         writer_.write_masked_string(verdict.rule->spec, tape_.text_of(node.text));
         return;

@@ -34,7 +34,18 @@ class ValueWriter {
 
   masking::KeyVerdict verdict(std::string_view key) { return scratch_.verdicts.classify(view_, key); }
 
-  // A fixed text such as "[MAX_DEPTH]" or "[REDACTED]", as a JSON string.
+  // Whether anything written so far was hidden: a value replaced or masked
+  // under its key's verdict, or a redaction pattern's match. A line with
+  // nothing hidden is the same under the raw view.
+  bool hid_anything() const noexcept { return hid_anything_; }
+
+  // "[REDACTED]" in place of a value that its key's verdict hides.
+  void write_redacted() {
+    hid_anything_ = true;
+    write_marker(masking::kRedacted);
+  }
+
+  // A fixed text such as "[MAX_DEPTH]", as a JSON string.
   void write_marker(std::string_view marker) {
     out_.push_back('"');
     out_.append(marker);
@@ -47,6 +58,7 @@ class ValueWriter {
   void write_clean_string(std::string_view text, bool json_safe, bool may_hold_escapes = true) {
     const masking::CleanedText cleaned =
         masking::clean_string_value(view_, text, scratch_.strings, may_hold_escapes);
+    hid_anything_ |= cleaned.redacted;
     out_.push_back('"');
     if (json_safe && lies_within(cleaned.text, text)) {
       // Unchanged or only cut: a part of the value, as safe as the whole.
@@ -60,6 +72,7 @@ class ValueWriter {
 
   // A string under a key that a masking rule matched.
   void write_masked_string(const config::MaskSpec& spec, std::string_view text) {
+    hid_anything_ = true;
     std::string& masked = scratch_.strings.spare;
     masked.clear();
     masking::append_masked_string(spec, text, scratch_.strings.stripped, masked);
@@ -76,6 +89,7 @@ class ValueWriter {
   const config::ConfigView& view_;
   WalkScratch& scratch_;
   std::string& out_;
+  bool hid_anything_ = false;
 };
 
 }  // namespace kirvane::serialize

@@ -134,3 +134,36 @@ TEST(JsonSerializers, RoadOfOneCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dual form's raw line is the line of the raw view, whether the masked
+// walk hid something (two walks) or nothing (one walk, the same text).
+TEST(DualLines, TheRawLineIsTheRawViewsLine) {
+  const LocalConfig local(
+      R"({"sensitiveFields":["ssn"],"redactPatterns":["\\d{4}"],"maskingRules":[{"pattern":"card","spec":{"unmaskEnd":2}}],"maxStringLength":12})");
+  const char* texts[] = {
+      R"({"user":"bob","n":1})",                 // nothing to hide
+      R"({"user":"bob","ssn":"x"})",             // a sensitive key
+      R"({"note":"pin 1234"})",                  // a redaction
+      R"({"card":"123456789012345678"})",        // a masking rule, not cut in the masked line
+      R"({"long":"abcdefghijklmnopqrstuvwxyz"})",  // cut in both
+      "[1,2]", "", "not json",
+  };
+  const kirvane::json::LineFields fields{"info", "m", "s", 0};
+  for (const char* text : texts) {
+    serialize::CallScratch scratch;
+    std::string masked;
+    std::string raw;
+    const bool same = serialize::write_dual_lines_from_json(local.view(), fields, text, scratch, masked, raw);
+    std::string expected_masked;
+    std::string expected_raw;
+    serialize::write_line_from_json(local.view(), fields, text, scratch, expected_masked);
+    serialize::write_line_from_json(config::raw_view_of(local.view()), fields, text, scratch, expected_raw);
+    EXPECT_EQ(masked, expected_masked) << text;
+    EXPECT_EQ(raw, expected_raw) << text;
+    EXPECT_EQ(same, masked == raw) << text;
+  }
+}
+
+}  // namespace
