@@ -90,3 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kirvane::regex
+
+namespace kirvane::regex {
+namespace {
+
+// Inputs the fuzzer found where the fast paths once missed a match that the
+// capturing search finds: each pattern searched in its own text.
+TEST(FoundByFuzzing, FastPathsFindWhatTheVmFinds) {
+  const char* patterns[] = {
+      "%\\z1b\\x9bengab]\\[X[#(;?]$|J",
+      "ssss(?i)a+gggggge?zsss|b",
+  };
+  for (const char* pattern : patterns) {
+    const std::optional<Regex> regex = Regex::compile(pattern);
+    ASSERT_TRUE(regex) << pattern;
+    const std::string_view haystack = pattern;
+    const auto groups = regex->captures_at(haystack, 0);
+    const std::optional<Match> found = regex->find_at(haystack, 0);
+    EXPECT_EQ(regex->is_match(haystack), groups.has_value()) << pattern;
+    ASSERT_EQ(found.has_value(), groups.has_value()) << pattern;
+    if (found) EXPECT_EQ(*found, *(*groups)[0]) << pattern;
+  }
+}
+
+}  // namespace
+}  // namespace kirvane::regex
