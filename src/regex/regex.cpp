@@ -11,6 +11,7 @@
 #include "regex/literal_prefilter.h"
 #include "regex/parser.h"
 #include "regex/pike_vm.h"
+#include "regex/program_builder.h"
 #include "regex/program.h"
 #include "regex/search_cache.h"
 #include "regex/translate.h"
@@ -118,12 +119,51 @@ std::uint64_t next_program_id() {
 
 }  // namespace
 
+namespace {
+
+// How many characters the pattern begins with that each compile to at least
+// one state of their own: plain characters before the first one with a
+// meaning, less the last when a repetition applies to it.
+std::size_t leading_literal_states(std::string_view pattern) {
+  std::size_t count = 0;
+  for (const char c : pattern) {
+    switch (c) {
+      case '?':
+      case '*':
+      case '+':
+      case '{': return count == 0 ? 0 : count - 1;
+      case '\\':
+      case '[':
+      case ']':
+      case '(':
+      case ')':
+      case '}':
+      case '|':
+      case '.':
+      case '^':
+      case '$': return count;
+      default:
+        if (!unicode::utf8::is_continuation(static_cast<unsigned char>(c))) ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 Regex::Regex(std::shared_ptr<const Program> program) : program_(std::move(program)) {}
 
 std::optional<Regex> Regex::compile(std::string_view pattern, std::string* error,
                                     const Limits& limits) {
   std::string local;
   std::string& message = error ? *error : local;
+  // A pattern whose leading characters alone pass the size limit is refused
+  // before it is read: reading it whole first would cost time and memory in
+  // proportion to a program that is never built.
+  if (leading_literal_states(pattern) > limits.max_program_bytes / kBytesPerState) {
+    message = "compiled pattern exceeds the size limit";
+    return std::nullopt;
+  }
   std::optional<Ast> ast = parse(pattern, message);
   if (!ast) return std::nullopt;
   if (!check_nesting(*ast, limits.max_nesting, message)) return std::nullopt;

@@ -113,6 +113,29 @@ TEST(SizeLimit, RejectsLargerPatternsBeforeBuildingThem) {
   }
 }
 
+// A pattern that starts with more plain characters than the limit holds is
+// refused before it is parsed, with the reason the compiler gives; what
+// follows the characters does not change whether it compiles.
+TEST(SizeLimit, LongLiteralsAreRefusedBeforeTheyAreRead) {
+  const std::string run(400000, 'a');
+  struct Case {
+    std::string pattern;
+    bool compiles;
+  };
+  const Case cases[] = {
+      {run, false},
+      {run + "{0}", false},      // the last character repeated no times: the rest still counts
+      {run + "(", false},        // too large is said first, even of a pattern that does not parse
+      {"(?:" + run + "){0}", true},  // nothing of it is compiled
+      {std::string(250000, 'b') + "|x", true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(Regex::compile(c.pattern, &error).has_value(), c.compiles) << c.pattern.substr(c.pattern.size() - 8);
+    if (!c.compiles) EXPECT_EQ(error, "compiled pattern exceeds the size limit");
+  }
+}
+
 TEST(SizeLimit, FollowsTheConfiguredLimit) {
   Limits limits;
   limits.max_program_bytes = 4096;
