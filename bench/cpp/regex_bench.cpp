@@ -360,6 +360,40 @@ void BM_CompileLongPattern(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pattern.size()));
 }
 
+// Leftmost-first iteration's known worst case: with `\w+x|\w` on a run of
+// letters each search scans to the end for an x before it settles for one
+// letter, so replacing every match costs n^2. A value over a cut of 300
+// bytes needs only the start of the result (range(0) == 1), which bounds
+// the searches.
+void BM_LeftmostIteration(benchmark::State& state) {
+  const bool stops = state.range(0) == 1;
+  const std::string input(static_cast<std::size_t>(state.range(1)), 'a');
+  Regex re = *Regex::compile("\\w+x|\\w");
+  kirvane::regex::Cache cache = re.make_cache();
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    if (stops) {
+      re.replace_all(input, "[REDACTED]", out, cache, 300);
+    } else {
+      re.replace_all(input, "[REDACTED]", out, cache);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(stops ? "stops past 300 bytes" : "whole value");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
+// A literal far past the size limit is refused before it is parsed.
+void BM_RefuseLongLiteral(benchmark::State& state) {
+  const std::string pattern(static_cast<std::size_t>(state.range(0)) << 20, 'a');
+  for (auto _ : state) {
+    std::string error;
+    benchmark::DoNotOptimize(Regex::compile(pattern, &error).has_value());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pattern.size()));
+}
+
 #define KIRVANE_REGEX_BENCHMARKS(Engine)                                                        \
   BENCHMARK_TEMPLATE(BM_IsMatchShortKeys, Engine)->DenseRange(0, kPatternCount - 1);            \
   BENCHMARK_TEMPLATE(BM_ReplaceAllLogLines, Engine)->DenseRange(0, kPatternCount - 1);          \
@@ -370,6 +404,9 @@ void BM_CompileLongPattern(benchmark::State& state) {
 
 KIRVANE_REGEX_BENCHMARKS(OurEngine);
 BENCHMARK_TEMPLATE(BM_CountedRepetitionReplaceAll, OurEngine)->ArgsProduct({{0, 1}, {1000, 10000, 100000}});
+BENCHMARK(BM_LeftmostIteration)->ArgsProduct({{0}, {1000, 5000, 10000}});
+BENCHMARK(BM_LeftmostIteration)->ArgsProduct({{1}, {1000, 5000, 10000, 40000, 100000}});
+BENCHMARK(BM_RefuseLongLiteral)->Arg(1)->Arg(4)->Arg(12);
 BENCHMARK_TEMPLATE(BM_IsMatchShortKeys, OurEngineThreadCache)->DenseRange(0, kPatternCount - 1);
 BENCHMARK_TEMPLATE(BM_ReplaceAllLogLines, OurEngineThreadCache)->DenseRange(0, kPatternCount - 1);
 #ifdef KIRVANE_HAVE_RE2
