@@ -109,7 +109,9 @@ TEST(FoundByFuzzing, FastPathsFindWhatTheVmFinds) {
     const std::optional<Match> found = regex->find_at(haystack, 0);
     EXPECT_EQ(regex->is_match(haystack), groups.has_value()) << pattern;
     ASSERT_EQ(found.has_value(), groups.has_value()) << pattern;
-    if (found) EXPECT_EQ(*found, *(*groups)[0]) << pattern;
+    if (found) {
+      EXPECT_EQ(*found, *(*groups)[0]) << pattern;
+    }
   }
 }
 

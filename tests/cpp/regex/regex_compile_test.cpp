@@ -132,7 +132,9 @@ TEST(SizeLimit, LongLiteralsAreRefusedBeforeTheyAreRead) {
   for (const Case& c : cases) {
     std::string error;
     EXPECT_EQ(Regex::compile(c.pattern, &error).has_value(), c.compiles) << c.pattern.substr(c.pattern.size() - 8);
-    if (!c.compiles) EXPECT_EQ(error, "compiled pattern exceeds the size limit");
+    if (!c.compiles) {
+      EXPECT_EQ(error, "compiled pattern exceeds the size limit");
+    }
   }
 }
 
