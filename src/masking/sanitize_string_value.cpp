@@ -8,8 +8,8 @@ namespace kirvane::masking {
 
 namespace {
 
-// Beyond this many patterns one pass of the pattern set over the text costs
-// less than each pattern's own scan.
+// From this many patterns on, one pass of the pattern set over the text
+// costs less than each pattern's own scan.
 constexpr std::size_t kPatternsForSet = 8;
 
 // The patterns applied one after the other in configured order, each to the
