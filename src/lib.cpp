@@ -92,8 +92,15 @@ napi_register_module_v1(napi_env env, napi_value exports) {
       for (const ExportEntry& entry : kConfigTools) register_export(env, exports, entry);
       return exports;
     }
-    if (napi_status status = kirvane::addon::capture_builtins(env); status != napi_ok) {
-      kirvane::addon::throw_native_error(env, NativeError::of(status, "Failed to capture the built-in `Set`"));
+    // Without the captured Set the cycle check scans the path instead, which
+    // is slower on deep values but as exact, so a global Set that cannot be
+    // read (deleted, or a throwing getter) does not stop the module loading.
+    if (kirvane::addon::capture_builtins(env) != napi_ok) {
+      bool pending = false;
+      napi_value ignored = nullptr;
+      if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {
+        napi_get_and_clear_last_exception(env, &ignored);
+      }
     }
     for (const ExportEntry& entry : kExports) register_export(env, exports, entry);
     return exports;
