@@ -21,7 +21,7 @@ ActiveConfig make_builtin_config() {
 
 ConfigView view_of(const ActiveConfig& config) {
   return ConfigView{&config, &config.sensitiveKeys, config.compiledRedactPatterns, config.compiledRules,
-                    &config.redactPatternSet};
+                    &config.redactPatternSet, &config.redactScreen};
 }
 
 ConfigView read_active_config() {

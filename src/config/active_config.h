@@ -11,6 +11,7 @@
 
 #include "config/compiled_mask_rule.h"
 #include "config/config_records.h"
+#include "regex/byte_screen.h"
 #include "regex/pattern_set.h"
 #include "regex/regex.h"
 
@@ -26,6 +27,7 @@ using SensitiveKeySet = std::unordered_set<std::string>;
 struct ActiveConfig : FastSerializeConfig {
   std::vector<regex::Regex> compiledRedactPatterns;  // one per redactPatterns entry
   regex::PatternSet redactPatternSet;                // over compiledRedactPatterns
+  regex::ByteScreen redactScreen;                    // over compiledRedactPatterns
   std::vector<CompiledMaskRule> compiledRules;       // one per maskingRules entry
   std::string sourceText;                            // the text that produced it
   SensitiveKeySet sensitiveKeys;                     // sensitiveFields, lower-cased
@@ -47,6 +49,8 @@ struct ConfigView {
   std::span<const CompiledMaskRule> rules;
   // Tells which of redactPatterns may match a text; null when there are none.
   const regex::PatternSet* redactPatternSet = nullptr;
+  // A first look at short texts for a few patterns; null when there are none.
+  const regex::ByteScreen* redactScreen = nullptr;
 };
 
 // The full view of `config`.

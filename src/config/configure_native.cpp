@@ -59,6 +59,7 @@ ConfigResult<ActiveConfig> build_active_config(std::string_view text, DocumentNo
     config.compiledRedactPatterns.push_back(std::move(*compiled));
   }
   config.redactPatternSet = regex::PatternSet::build(config.compiledRedactPatterns);
+  config.redactScreen = regex::ByteScreen::build(config.compiledRedactPatterns);
 
   config.compiledRules.reserve(config.maskingRules.size());
   for (std::size_t i = 0; i < config.maskingRules.size(); ++i) {

@@ -11,6 +11,9 @@ namespace {
 // From this many patterns on, one pass of the pattern set over the text
 // costs less than each pattern's own scan.
 constexpr std::size_t kPatternsForSet = 8;
+// Up to this length, one look at each byte for all patterns costs less
+// than each pattern's own scan.
+constexpr std::size_t kLongestScreened = 64;
 
 // The patterns applied one after the other in configured order, each to the
 // previous one's output, "[REDACTED]" texts included. The latest result
@@ -33,7 +36,17 @@ std::string_view redact(const config::ConfigView& view, std::string_view text, s
     return true;
   };
   if (count < kPatternsForSet || view.redactPatternSet == nullptr) {
-    for (std::size_t i = 0; i < count; ++i) apply(i);
+    const regex::ByteScreen* screen = view.redactScreen;
+    if (screen == nullptr || !screen->usable() || text.size() > kLongestScreened) {
+      for (std::size_t i = 0; i < count; ++i) apply(i);
+      return text;
+    }
+    // A pattern's output holds only bytes of its input and of the marker,
+    // so what the screen let through grows by the marker's bytes alone.
+    std::uint8_t may_match = screen->may_match(text);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (((may_match >> i) & 1) != 0 && apply(i)) may_match |= screen->may_match(kRedacted);
+    }
     return text;
   }
   // Only the patterns that may match run. Once one has changed the text,

@@ -109,6 +109,7 @@ class Regex {
 
  private:
   friend class PatternSet;
+  friend class ByteScreen;
   explicit Regex(std::shared_ptr<const Program> program);
   SearchCache& bind(Cache& cache) const;
   Cache& thread_cache() const;

@@ -10,6 +10,7 @@
 
 #include "regex/pattern_set.h"
 #include "regex/regex.h"
+#include "compile_all.h"
 
 namespace kirvane::regex {
 namespace {
@@ -32,16 +33,7 @@ std::vector<std::string> rule_set(const std::vector<std::string>& vendors) {
   return rules;
 }
 
-std::vector<Regex> compile_all(const std::vector<std::string>& texts) {
-  std::vector<Regex> out;
-  for (const std::string& t : texts) {
-    std::string error;
-    std::optional<Regex> re = Regex::compile(t, &error);
-    EXPECT_TRUE(re) << t << ": " << error;
-    if (re) out.push_back(std::move(*re));
-  }
-  return out;
-}
+using test_support::compile_all;
 
 TEST(PatternSet, NeverMissesAMatchingPattern) {
   const std::vector<std::string> vendors = {"acme", "zorblax", "Quintly", "fy", "kelvin", "stash", "mo"};

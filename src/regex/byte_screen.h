@@ -1,0 +1,44 @@
+// A first look at a short text for a few patterns at once: per byte value,
+// the patterns whose every match holds at least one such byte. One pass
+// over the text ORs those together, and a pattern whose bit stays clear
+// cannot match, so its own scans never start. For short texts this costs
+// less than each pattern's scan of its own.
+// Built once per configuration; immutable, shared by threads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kirvane::regex {
+
+class Regex;
+
+class ByteScreen {
+ public:
+  // Patterns a screen tells apart: bit i stands for pattern i.
+  static constexpr std::size_t kMostPatterns = 8;
+
+  ByteScreen() = default;
+  // The screen of `patterns`; of none when there are more than kMostPatterns.
+  static ByteScreen build(std::span<const Regex> patterns);
+
+  bool usable() const noexcept { return usable_; }
+
+  // Bit i set when pattern i may match `text`: never clear for a pattern
+  // that matches, always set for one the screen knows nothing about (one
+  // that can match the empty text, say).
+  std::uint8_t may_match(std::string_view text) const noexcept {
+    std::uint8_t bits = always_;
+    for (const char c : text) bits |= needs_[static_cast<unsigned char>(c)];
+    return bits;
+  }
+
+ private:
+  std::array<std::uint8_t, 256> needs_{};
+  std::uint8_t always_ = 0;
+  bool usable_ = false;
+};
+
+}  // namespace kirvane::regex

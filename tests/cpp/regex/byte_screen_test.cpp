@@ -1,0 +1,80 @@
+// The byte screen may let through a pattern that does not match, but never
+// holds back one that does; and it does hold back the patterns of a usual
+// configuration on texts without the bytes they need.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "regex/byte_screen.h"
+#include "regex/regex.h"
+#include "compile_all.h"
+
+namespace kirvane::regex {
+namespace {
+
+using test_support::compile_all;
+
+const std::vector<std::string> kPatterns = {
+    "[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}",  // a required byte
+    "\\b\\d{16}\\b",                                   // a run of a class
+    "(?i)bearer\\s+[A-Za-z0-9._~+/=-]+",               // a folded prefix
+    "(?i)é(?:lan|tat)",                                // folded beyond ASCII
+    "x*",                                              // matches the empty text
+    "\\d{3}-\\d{2}",                                   // a required hyphen
+    "\\w\\s",                                           // nothing to screen by
+};
+
+TEST(ByteScreen, NeverHoldsBackAMatchingPattern) {
+  const std::vector<Regex> patterns = compile_all(kPatterns);
+  const ByteScreen screen = ByteScreen::build(patterns);
+  ASSERT_TRUE(screen.usable());
+  const std::vector<std::string> pieces = {
+      "a.b@example.org", "BEARER abc", "Bearer\t", "4111111111111111", "\xC3\x89tat", "\xC3\xA9LAN",
+      "123-45", "x", " ", "@", "b", "\xD9\xA3", "plain words", "é"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int parts = static_cast<int>(rng() % 4);
+    for (int k = 0; k < parts; ++k) text += pieces[rng() % pieces.size()];
+    const std::uint8_t bits = screen.may_match(text);
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+      if (patterns[i].is_match(text)) {
+        EXPECT_TRUE((bits >> i) & 1) << kPatterns[i] << " on " << text;
+      }
+    }
+  }
+}
+
+TEST(ByteScreen, HoldsBackPatternsWhoseBytesAreAbsent) {
+  const std::vector<Regex> patterns = compile_all(kPatterns);
+  const ByteScreen screen = ByteScreen::build(patterns);
+  struct Case {
+    const char* text;
+    std::uint8_t expected;
+  };
+  // Bits 4 and 6 are the patterns the screen knows nothing about; \d
+  // takes digits beyond ASCII, so any byte past it lets bit 1 through.
+  const std::vector<Case> cases = {
+      {"checkout completed", 0b1010000},
+      {"a bad order", 0b1010100},  // a 'b' may begin "bearer"
+      {"order 77", 0b1010010},
+      {"order 7-7", 0b1110010},
+      {"mail@host", 0b1010001},
+      {"\xC3\x89tat", 0b1011010},
+      {"", 0b1010000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(screen.may_match(c.text), c.expected) << c.text;
+}
+
+TEST(ByteScreen, TooManyPatternsMakeNoScreen) {
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i <= ByteScreen::kMostPatterns; ++i) texts.push_back("lit" + std::to_string(i));
+  EXPECT_FALSE(ByteScreen::build(compile_all(texts)).usable());
+  texts.pop_back();
+  EXPECT_TRUE(ByteScreen::build(compile_all(texts)).usable());
+}
+
+}  // namespace
+}  // namespace kirvane::regex

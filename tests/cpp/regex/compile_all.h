@@ -1,0 +1,26 @@
+// Patterns of a test compiled in order; a pattern that does not compile
+// fails the test and is left out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "regex/regex.h"
+
+namespace kirvane::regex::test_support {
+
+inline std::vector<Regex> compile_all(const std::vector<std::string>& texts) {
+  std::vector<Regex> out;
+  for (const std::string& t : texts) {
+    std::string error;
+    std::optional<Regex> re = Regex::compile(t, &error);
+    EXPECT_TRUE(re) << t << ": " << error;
+    if (re) out.push_back(std::move(*re));
+  }
+  return out;
+}
+
+}  // namespace kirvane::regex::test_support
