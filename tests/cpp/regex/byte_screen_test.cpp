@@ -24,6 +24,7 @@ const std::vector<std::string> kPatterns = {
     "x*",                                              // matches the empty text
     "\\d{3}-\\d{2}",                                   // a required hyphen
     "\\w\\s",                                           // nothing to screen by
+    "(?i)kelvin",                                      // K also as the Kelvin sign
 };
 
 TEST(ByteScreen, NeverHoldsBackAMatchingPattern) {
@@ -32,7 +33,7 @@ TEST(ByteScreen, NeverHoldsBackAMatchingPattern) {
   ASSERT_TRUE(screen.usable());
   const std::vector<std::string> pieces = {
       "a.b@example.org", "BEARER abc", "Bearer\t", "4111111111111111", "\xC3\x89tat", "\xC3\xA9LAN",
-      "123-45", "x", " ", "@", "b", "\xD9\xA3", "plain words", "é"};
+      "123-45", "\xE2\x84\xAA" "ELVIN", "x", " ", "@", "b", "\xD9\xA3", "plain words", "é"};
   std::mt19937 rng(7);
   for (int round = 0; round < 3000; ++round) {
     std::string text;
@@ -57,7 +58,7 @@ TEST(ByteScreen, HoldsBackPatternsWhoseBytesAreAbsent) {
   // Bits 4 and 6 are the patterns the screen knows nothing about; \d
   // takes digits beyond ASCII, so any byte past it lets bit 1 through.
   const std::vector<Case> cases = {
-      {"checkout completed", 0b1010000},
+      {"sent to the queue", 0b1010000},
       {"a bad order", 0b1010100},  // a 'b' may begin "bearer"
       {"order 77", 0b1010010},
       {"order 7-7", 0b1110010},
