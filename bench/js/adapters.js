@@ -39,25 +39,43 @@ const { kirvaneFormat } = require(path.join(root, 'winston.js'));
 // in this entry, at the depths they occur.
 const redactPaths = config.sensitiveFields.flatMap((name) => [name, `*.${name}`, `*.*.${name}`]);
 
+// The rows of one group are measured in turns, round after round, so that
+// the machine's drift reaches each alike: a row's time is its median over
+// the rounds, its ratio the median of its ratios to the group's first row
+// in the same round.
+const ROUNDS = 9;
+const ROUND_BUDGET_MS = 150;
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+async function inTurns(group, rows) {
+  const times = rows.map(() => []);
+  for (let round = 0; round < ROUNDS; round++) {
+    for (let i = 0; i < rows.length; i++) times[i].push(await rows[i].time());
+  }
+  return rows.map((row, i) => ({
+    group,
+    name: row.name,
+    ours: row.ours,
+    ns: median(times[i]),
+    ratio: median(times[i].map((ns, round) => ns / times[0][round])),
+  }));
+}
+
 function pinoRows() {
   const noop = { write() {} };
   const options = { base: { pid: process.pid, hostname: os.hostname() } };
   const plain = pino(options, noop);
   const ours = pino(options, kirvaneDestination({ service: 'checkout-api', dest: noop }));
   const redacting = pino({ ...options, redact: { paths: redactPaths, censor: '[REDACTED]' } }, noop);
-  return [
-    { group: 'pino, medium entry', name: 'pino alone, no masking', ours: false, ns: measure(() => plain.warn(metadata, message)) },
-    { group: 'pino, medium entry', name: 'pino + redact paths', ours: false, ns: measure(() => redacting.warn(metadata, message)) },
-    {
-      group: 'pino, medium entry',
-      name: 'pino + kirvaneDestination, full masking',
-      ours: true,
-      ns: measure(() => ours.warn(metadata, message)),
-    },
-  ];
+  const timed = (logger) => () => measure(() => logger.warn(metadata, message), ROUND_BUDGET_MS);
+  return inTurns('pino, medium entry', [
+    { name: 'pino alone, no masking', ours: false, time: timed(plain) },
+    { name: 'pino + redact paths', ours: false, time: timed(redacting) },
+    { name: 'pino + kirvaneDestination, full masking', ours: true, time: timed(ours) },
+  ]);
 }
 
-async function winstonRows() {
+function winstonRows() {
   const transport = () => new (class extends winston.Transport {
     log(info, callback) {
       callback();
@@ -66,15 +84,11 @@ async function winstonRows() {
   const json = winston.createLogger({ format: winston.format.json(), transports: [transport()] });
   const ours = winston.createLogger({ format: kirvaneFormat({ service: 'checkout-api' }), transports: [transport()] });
   const entry = { ...metadata, timestamp: medium.timestamp };
-  return [
-    { group: 'winston, medium entry', name: 'winston json(), no masking', ours: false, ns: await measureAsync(() => json.warn(message, entry)) },
-    {
-      group: 'winston, medium entry',
-      name: 'winston + kirvaneFormat, full masking',
-      ours: true,
-      ns: await measureAsync(() => ours.warn(message, entry)),
-    },
-  ];
+  const timed = (logger) => () => measureAsync(() => logger.warn(message, entry), ROUND_BUDGET_MS);
+  return inTurns('winston, medium entry', [
+    { name: 'winston json(), no masking', ours: false, time: timed(json) },
+    { name: 'winston + kirvaneFormat, full masking', ours: true, time: timed(ours) },
+  ]);
 }
 
 // A JSON-lines file of pino records of the medium entry, one in a hundred
@@ -132,14 +146,14 @@ function commandRows() {
 }
 
 async function main() {
-  const rows = [...pinoRows(), ...(await winstonRows()), ...commandRows()];
+  const rows = [...(await pinoRows()), ...(await winstonRows()), ...commandRows()];
   const peerOf = (row) => rows.find((other) => other.group === row.group && !other.ours);
   console.table(
     rows.map((row) => ({
       workload: row.group,
       what: row.name,
       'ns/line': Math.round(row.ns),
-      'x first peer': (row.ns / peerOf(row).ns).toFixed(2),
+      'x first peer': (row.ratio ?? row.ns / peerOf(row).ns).toFixed(2),
       'MB/s': row.mbPerSecond === undefined ? '' : row.mbPerSecond.toFixed(1),
       'peak MB': row.peakMb === undefined ? '' : row.peakMb.toFixed(0),
     })),
