@@ -9,6 +9,7 @@
 // It does not go on to the next candidate when one fails to load, which is
 // why the install script never leaves a broken build/ behind.
 const path = require('node:path');
+const { types } = require('node:util');
 const nodeGypBuild = require('node-gyp-build');
 
 // Wraps the loader's error with what a user needs: where we looked and the
@@ -37,11 +38,16 @@ function loadError(file, cause) {
   );
 }
 
+// The binary loads onto an exports object that carries node's proxy test,
+// which Node-API lacks and the metadata walk uses; the module takes it off
+// again, so the exports hold only the five functions.
 function loadBinary() {
   let file;
   try {
     file = nodeGypBuild.resolve(__dirname);
-    return { file, native: require(file) };
+    const module = { exports: { kirvaneNativeIsProxy: types.isProxy } };
+    process.dlopen(module, file);
+    return { file, native: module.exports };
   } catch (cause) {
     throw loadError(file, cause);
   }

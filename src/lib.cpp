@@ -26,6 +26,12 @@ namespace {
 
 using kirvane::addon::NativeError;
 
+napi_value make_name(napi_env env, const char* name) {
+  napi_value value = nullptr;
+  napi_create_string_utf8(env, name, NAPI_AUTO_LENGTH, &value);
+  return value;
+}
+
 struct ExportEntry {
   std::string_view js_name;      // NUL-terminated literal
   std::string_view native_name;  // used in registration failure messages
@@ -43,6 +49,10 @@ constexpr std::array<ExportEntry, 5> kExports = {{
 }};
 
 constexpr char kConfigToolsMarker[] = "kirvaneNativeConfigTools";
+// Where the loader leaves node:util's types.isProxy for the walk (Node-API
+// has no such test); taken off the exports object before the functions go
+// on it.
+constexpr char kIsProxyProperty[] = "kirvaneNativeIsProxy";
 
 // The configuration check and the record path, which serves the logger
 // adapters and the command-line tool.
@@ -55,6 +65,21 @@ constexpr std::array<ExportEntry, 7> kConfigTools = {{
     {"readTimestampText", "read_timestamp_text", kirvane::addon::read_timestamp_text},
     {"cleanText", "clean_text", kirvane::addon::clean_text},
 }};
+
+// The proxy test the loader left on `exports`, removed from it; undefined
+// when there is none.
+napi_value take_is_proxy(napi_env env, napi_value exports) {
+  napi_value value = nullptr;
+  bool present = false;
+  if (napi_has_own_property(env, exports, make_name(env, kIsProxyProperty), &present) != napi_ok || !present ||
+      napi_get_named_property(env, exports, kIsProxyProperty, &value) != napi_ok) {
+    napi_get_undefined(env, &value);
+    return value;
+  }
+  bool deleted = false;
+  napi_delete_property(env, exports, make_name(env, kIsProxyProperty), &deleted);
+  return value;
+}
 
 bool wants_config_tools(napi_env env, napi_value exports) {
   bool marked = false;
@@ -95,7 +120,7 @@ napi_register_module_v1(napi_env env, napi_value exports) {
     // Without the captured Set the cycle check scans the path instead, which
     // is slower on deep values but as exact, so a global Set that cannot be
     // read (deleted, or a throwing getter) does not stop the module loading.
-    if (kirvane::addon::capture_builtins(env) != napi_ok) {
+    if (kirvane::addon::capture_builtins(env, take_is_proxy(env, exports)) != napi_ok) {
       bool pending = false;
       napi_value ignored = nullptr;
       if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {

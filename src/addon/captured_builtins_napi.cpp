@@ -7,16 +7,56 @@ namespace {
 
 void release_builtins(napi_env env, void* data, void*) {
   std::unique_ptr<CapturedBuiltins> builtins(static_cast<CapturedBuiltins*>(data));
-  for (napi_ref ref : {builtins->set_constructor, builtins->set_has, builtins->set_add, builtins->set_delete}) {
+  for (napi_ref ref : {builtins->set_constructor, builtins->set_has, builtins->set_add, builtins->set_delete,
+                       builtins->plain_names}) {
     if (ref != nullptr) napi_delete_reference(env, ref);
   }
 }
 
 napi_status keep(napi_env env, napi_value value, napi_ref& ref) { return napi_create_reference(env, value, 1, &ref); }
 
+// For an object that is no proxy, whose prototype is null or an
+// Object.prototype with nothing enumerable, a for-in loop lists exactly its
+// own enumerable string keys in the order Object.keys gives them, and
+// reading them runs no code of anyone's. Everything else (proxies, whose
+// traps would see the extra reads, class instances, inherited enumerable
+// names) is left to the host's listing.
+constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectPrototype, isProxy) {
+  'use strict';
+  return function plainNames(object) {
+    if (isProxy(object)) return undefined;
+    const prototype = getPrototypeOf(object);
+    if (prototype === null || (prototype === objectPrototype && keys(objectPrototype).length === 0)) {
+      return keys(object);
+    }
+    return undefined;
+  };
+}))";
+
+napi_status make_plain_names(napi_env env, napi_value global, napi_value is_proxy, napi_ref& ref) {
+  napi_valuetype type = napi_undefined;
+  napi_status status = napi_typeof(env, is_proxy, &type);
+  if (status != napi_ok || type != napi_function) return status;
+  napi_value object = nullptr;
+  napi_value args[4] = {};
+  napi_value source = nullptr;
+  napi_value factory = nullptr;
+  napi_value function = nullptr;
+  status = napi_get_named_property(env, global, "Object", &object);
+  if (status == napi_ok) status = napi_get_named_property(env, object, "keys", &args[0]);
+  if (status == napi_ok) status = napi_get_named_property(env, object, "getPrototypeOf", &args[1]);
+  if (status == napi_ok) status = napi_get_named_property(env, object, "prototype", &args[2]);
+  args[3] = is_proxy;
+  if (status == napi_ok) status = napi_create_string_utf8(env, kPlainNamesSource, NAPI_AUTO_LENGTH, &source);
+  if (status == napi_ok) status = napi_run_script(env, source, &factory);
+  if (status == napi_ok) status = napi_call_function(env, global, factory, 4, args, &function);
+  if (status == napi_ok) status = keep(env, function, ref);
+  return status;
+}
+
 }  // namespace
 
-napi_status capture_builtins(napi_env env) {
+napi_status capture_builtins(napi_env env, napi_value is_proxy) {
   auto builtins = std::make_unique<CapturedBuiltins>();
   napi_value global = nullptr;
   napi_value constructor = nullptr;
@@ -33,6 +73,12 @@ napi_status capture_builtins(napi_env env) {
     napi_value function = nullptr;
     if (status == napi_ok) status = napi_get_named_property(env, prototype, method.name, &function);
     if (status == napi_ok) status = keep(env, function, *method.ref);
+  }
+  // Without it the walk lists names through the host alone, as exactly.
+  if (status == napi_ok && make_plain_names(env, global, is_proxy, builtins->plain_names) != napi_ok) {
+    bool pending = false;
+    napi_value ignored = nullptr;
+    if (napi_is_exception_pending(env, &pending) == napi_ok && pending) napi_get_and_clear_last_exception(env, &ignored);
   }
   if (status == napi_ok) status = napi_set_instance_data(env, builtins.get(), release_builtins, nullptr);
   if (status != napi_ok) {

@@ -1,7 +1,7 @@
 // The JavaScript built-ins the walk calls, taken once when the module loads
 // into an environment and kept for that environment's lifetime. Code that
-// later replaces the global Set or its methods changes nothing the walk
-// sees.
+// later replaces the global Set, Object or their methods changes nothing
+// the walk sees.
 #pragma once
 
 #include <node_api.h>
@@ -13,11 +13,18 @@ struct CapturedBuiltins {
   napi_ref set_has = nullptr;
   napi_ref set_add = nullptr;
   napi_ref set_delete = nullptr;
+  // A function giving the names a for-in loop over an object lists, in a
+  // way cheaper than the host's listing, or undefined where that way could
+  // differ from the host's in anything code can see (see kPlainNamesSource
+  // in captured_builtins_napi.cpp). Null when the loader gave no proxy test.
+  napi_ref plain_names = nullptr;
 };
 
 // Takes the built-ins from the environment's globals as they are now and
-// keeps them as the environment's instance data.
-napi_status capture_builtins(napi_env env);
+// keeps them as the environment's instance data. `is_proxy`, when it is a
+// function (the loader passes node:util's types.isProxy), tells proxies
+// apart for plain_names.
+napi_status capture_builtins(napi_env env, napi_value is_proxy);
 
 // Those of `env`, or null when the module has not captured them there.
 const CapturedBuiltins* captured_builtins(napi_env env);

@@ -41,6 +41,14 @@ class LiveWalk {
 
   // Walks the root value, already begun in the layout.
   napi_status run(napi_value value) {
+    // Taken here, in the call's own scope, so the handles outlive every
+    // scope the walk opens.
+    const CapturedBuiltins* builtins = captured_builtins(env_);
+    if (builtins != nullptr && builtins->plain_names != nullptr &&
+        (napi_get_reference_value(env_, builtins->plain_names, &plain_names_) != napi_ok ||
+         napi_get_undefined(env_, &undefined_) != napi_ok)) {
+      plain_names_ = nullptr;
+    }
     napi_status status = visit(value, 0);
     while (status == napi_ok && !frames_.empty()) status = step();
     return status;
@@ -177,10 +185,24 @@ class LiveWalk {
       }
     }
     std::uint32_t length = 0;
-    status = napi_get_property_names(env_, frame.object, &frame.names);
-    if (status == napi_ok) status = napi_get_array_length(env_, frame.names, &length);
+    status = list_names(frame.object, frame.names, length);
     frame.length = length;
     frame.limit = std::min<std::uint32_t>(length, serialize::kMaxObjectEntries);
+    return status;
+  }
+
+  // The names of an object in for-in order: the quicker own listing where
+  // it gives the same names and no code can tell, else the host's.
+  napi_status list_names(napi_value object, napi_value& names, std::uint32_t& length) {
+    if (plain_names_ != nullptr) {
+      napi_status status = napi_call_function(env_, undefined_, plain_names_, 1, &object, &names);
+      if (status != napi_ok) return status;
+      // Undefined, where the host must list them, is no array.
+      status = napi_get_array_length(env_, names, &length);
+      if (status != napi_array_expected) return status;
+    }
+    napi_status status = napi_get_property_names(env_, object, &names);
+    if (status == napi_ok) status = napi_get_array_length(env_, names, &length);
     return status;
   }
 
@@ -326,6 +348,8 @@ class LiveWalk {
   std::uint32_t handles_unscoped_ = 0;
 
   napi_env env_;
+  napi_value plain_names_ = nullptr;
+  napi_value undefined_ = nullptr;
   serialize::ValueWriter& writer_;
   serialize::SortedLayout& layout_;
   std::vector<LiveFrame>& frames_;

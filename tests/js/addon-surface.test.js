@@ -37,13 +37,16 @@ function assertThrowsExactly(fn, expected) {
 }
 
 test('the package main is the native exports object with exactly five functions', () => {
-  const native = require(path.join(__dirname, '..', '..', 'build', 'Release', 'kirvane_native.node'));
-  assert.equal(addon, native);
-  assert.deepEqual(Object.keys(addon), EXPORT_NAMES);
+  // The loader's proxy test rides in on the exports object and leaves it.
+  assert.deepEqual(Object.getOwnPropertyNames(addon), EXPORT_NAMES);
   for (const name of EXPORT_NAMES) {
     assert.equal(typeof addon[name], 'function');
     assert.equal(addon[name].name, name);
+    assert.match(Function.prototype.toString.call(addon[name]), /\[native code\]/);
   }
+  // Loaded without the loader, the binary gives the same five functions.
+  const native = require(path.join(__dirname, '..', '..', 'build', 'Release', 'kirvane_native.node'));
+  assert.deepEqual(Object.getOwnPropertyNames(native), EXPORT_NAMES);
 });
 
 test('ping answers pong whatever it is given', () => {

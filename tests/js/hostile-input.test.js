@@ -97,6 +97,66 @@ test('patching Set after the module loaded changes nothing the walk sees', () =>
   assert.equal(out.after, out.before);
 });
 
+// The walk lists plain objects' names through a quicker own listing where
+// no code can tell the difference, else through the host. The binary loaded
+// without the package's loader has no proxy test and lists through the host
+// alone: both must give the same lines and let traps and getters see the
+// same reads, in the same order.
+test('names are listed as for-in lists them, whichever way the walk takes', () => {
+  const out = inChild('{"maxDepth":10}', (addon) => {
+    const direct = require(require('path').join(packageRoot, 'build', 'Release', 'kirvane_native.node'));
+    const reads = [];
+    const logged = (target) => {
+      const handler = {};
+      for (const trap of ['ownKeys', 'getOwnPropertyDescriptor', 'getPrototypeOf', 'get', 'has']) {
+        handler[trap] = (...args) => {
+          reads.push(`${trap} ${typeof args[1] === 'string' ? args[1] : ''}`);
+          return Reflect[trap](...args);
+        };
+      }
+      return new Proxy(target, handler);
+    };
+    class Shape {
+      constructor() {
+        this.b = 1;
+        this.a = 2;
+      }
+    }
+    Object.defineProperty(Shape.prototype, 'inherited', { value: 'yes', enumerable: true });
+    const cases = {
+      plain: () => ({ b: 1, a: { d: 2, c: [3, { e: 4 }] }, 10: 'index first' }),
+      nullPrototype: () => Object.assign(Object.create(null), { z: 1, y: 2 }),
+      classInstance: () => ({ shape: new Shape() }),
+      proxies: () => ({ plain: logged({ b: 1, a: 2 }), instance: logged(new Shape()), inner: { p: logged({ x: 1 }) } }),
+      // A getter that makes Object.prototype list a name for the objects
+      // read after it.
+      pollutedMidway: () => ({
+        a: { get first() { reads.push('getter'); Object.prototype.polluted = 'seen'; return 1; } },
+        b: { later: 2 },
+      }),
+    };
+    const run = (serializer) => {
+      const result = {};
+      for (const [name, make] of Object.entries(cases)) {
+        reads.length = 0;
+        const line = serializer.fastSerialize('info', 'm', 0, 's', make());
+        delete Object.prototype.polluted;
+        result[name] = { line, reads: [...reads] };
+      }
+      return result;
+    };
+    const quick = run(addon);
+    Object.keys = () => ['patched'];
+    Object.getPrototypeOf = () => null;
+    return { quick, host: run(direct), patched: run(addon) };
+  });
+  assert.deepEqual(out.quick, out.host);
+  assert.deepEqual(out.patched, out.host);
+  assert.ok(out.host.classInstance.line.includes('"inherited":"yes"'));
+  assert.ok(out.host.pollutedMidway.line.includes('"b":{"later":2.0,"polluted":"seen"}'));
+  assert.deepEqual(out.host.proxies.reads.slice(0, 4), ['ownKeys ', 'getOwnPropertyDescriptor b', 'getOwnPropertyDescriptor a', 'getPrototypeOf ']);
+});
+
 test('a typed array of 10^7 elements gives its first 500 indices and the count of the rest', () => {
   const out = inChild('{"maxDepth":10}', (addon) => [
     addon.fastSerialize('info', 'm', 0, 's', { u8: new Uint8Array(1e7).fill(7) }),
