@@ -35,6 +35,7 @@ CallStateLease::CallStateLease() {
   }
   thread.in_use = true;
   state_ = &thread.state;
+  state_->live.reuses_name_arrays = true;
 }
 
 CallStateLease::~CallStateLease() {

@@ -17,19 +17,30 @@ napi_status keep(napi_env env, napi_value value, napi_ref& ref) { return napi_cr
 
 // For an object that is no proxy, whose prototype is null or an
 // Object.prototype with nothing enumerable, a for-in loop lists exactly its
-// own enumerable string keys in the order Object.keys gives them, and
+// own enumerable string keys, in the order Object.keys gives them, and
 // reading them runs no code of anyone's. Everything else (proxies, whose
 // traps would see the extra reads, class instances, inherited enumerable
-// names) is left to the host's listing.
+// names) is left to the host's listing: the function answers undefined.
+// With a slot number the names go into an array of the function's own,
+// one per slot, reused from call to call so that listing makes no garbage;
+// the walk gives each open container its own slot and a call made during
+// another's walk none.
 constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectPrototype, isProxy) {
   'use strict';
-  return function plainNames(object) {
+  const kept = [];
+  return function plainNames(object, slot) {
     if (isProxy(object)) return undefined;
     const prototype = getPrototypeOf(object);
-    if (prototype === null || (prototype === objectPrototype && keys(objectPrototype).length === 0)) {
-      return keys(object);
+    if (prototype !== null && (prototype !== objectPrototype || keys(objectPrototype).length !== 0)) {
+      return undefined;
     }
-    return undefined;
+    if (slot === undefined) return keys(object);
+    let names = kept[slot];
+    if (names === undefined) names = kept[slot] = [];
+    let count = 0;
+    for (const name in object) names[count++] = name;
+    names.length = count;
+    return names;
   };
 }))";
 

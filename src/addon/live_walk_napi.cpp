@@ -18,6 +18,9 @@ using serialize::kCircularMarker;
 using serialize::kMaxDepthMarker;
 using serialize::kUnsupportedMarker;
 
+// Containers this deep or deeper list their names into fresh arrays.
+constexpr std::uint32_t kReusedNameDepths = 32;
+
 class LiveWalk {
  public:
   LiveWalk(napi_env env, serialize::ValueWriter& writer, LiveScratch& scratch)
@@ -27,7 +30,8 @@ class LiveWalk {
         frames_(scratch.frames),
         key_(scratch.key),
         value_(scratch.value),
-        path_(env, scratch.path) {
+        path_(env, scratch.path),
+        reuses_name_arrays_(scratch.reuses_name_arrays) {
     frames_.clear();
   }
 
@@ -185,7 +189,7 @@ class LiveWalk {
       }
     }
     std::uint32_t length = 0;
-    status = list_names(frame.object, frame.names, length);
+    status = list_names(frame.object, frame.depth, frame.names, length);
     frame.length = length;
     frame.limit = std::min<std::uint32_t>(length, serialize::kMaxObjectEntries);
     return status;
@@ -193,9 +197,14 @@ class LiveWalk {
 
   // The names of an object in for-in order: the quicker own listing where
   // it gives the same names and no code can tell, else the host's.
-  napi_status list_names(napi_value object, napi_value& names, std::uint32_t& length) {
+  napi_status list_names(napi_value object, std::uint32_t depth, napi_value& names, std::uint32_t& length) {
     if (plain_names_ != nullptr) {
-      napi_status status = napi_call_function(env_, undefined_, plain_names_, 1, &object, &names);
+      // One reused array per depth: an open container's names stay put
+      // while those below it are listed.
+      napi_value args[2] = {object, undefined_};
+      napi_status status = napi_ok;
+      if (reuses_name_arrays_ && depth < kReusedNameDepths) status = napi_create_uint32(env_, depth, &args[1]);
+      if (status == napi_ok) status = napi_call_function(env_, undefined_, plain_names_, 2, args, &names);
       if (status != napi_ok) return status;
       // Undefined, where the host must list them, is no array.
       status = napi_get_array_length(env_, names, &length);
@@ -356,6 +365,7 @@ class LiveWalk {
   TextBuffer& key_;
   TextBuffer& value_;
   JsPathSet path_;
+  bool reuses_name_arrays_;
 };
 
 }  // namespace

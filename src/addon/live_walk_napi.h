@@ -42,6 +42,10 @@ struct LiveScratch {
   std::vector<napi_value> path;
   TextBuffer key;
   TextBuffer value;
+  // Whether this walk may use the name arrays that the environment keeps
+  // for reuse: only the outermost call on a thread does, so a call made
+  // from a getter during a walk never overwrites names still being read.
+  bool reuses_name_arrays = false;
 };
 
 // Replaces `out` with the line of one entry whose metadata is the live

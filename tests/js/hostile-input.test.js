@@ -130,6 +130,17 @@ test('names are listed as for-in lists them, whichever way the walk takes', () =
       proxies: () => ({ plain: logged({ b: 1, a: 2 }), instance: logged(new Shape()), inner: { p: logged({ x: 1 }) } }),
       // A getter that makes Object.prototype list a name for the objects
       // read after it.
+      // A getter that logs an entry of its own in the middle of the walk.
+      reentrant: () => ({
+        a: {
+          get x() {
+            reads.push(addon.fastSerialize('info', 'n', 0, 's', { q: { r: 1, s: 2 }, p: 2 }));
+            return 1;
+          },
+          y: 2,
+        },
+        b: { c: 3 },
+      }),
       pollutedMidway: () => ({
         a: { get first() { reads.push('getter'); Object.prototype.polluted = 'seen'; return 1; } },
         b: { later: 2 },
