@@ -31,8 +31,10 @@ constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectP
   return function plainNames(object, slot) {
     if (isProxy(object)) return undefined;
     const prototype = getPrototypeOf(object);
-    if (prototype !== null && (prototype !== objectPrototype || keys(objectPrototype).length !== 0)) {
-      return undefined;
+    if (prototype !== null) {
+      if (prototype !== objectPrototype) return undefined;
+      // Anything Object.prototype lists (looked at without making an array).
+      for (const inherited in objectPrototype) return undefined;
     }
     if (slot === undefined) return keys(object);
     let names = kept[slot];
