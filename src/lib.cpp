@@ -7,7 +7,8 @@
 // entry loads the binary a second time with process.dlopen, onto an exports
 // object that carries kConfigToolsMarker; such a load gets the tools, and
 // every other load gets exactly the five functions, and keeps the built-ins
-// that the walk calls as they are at that moment (the one thing besides
+// that the walk calls as they are at that moment, with the proxy test the
+// package's loader leaves on the exports object (the one thing besides
 // registration that loading does; see captured_builtins_napi.h).
 #include <node_api.h>
 

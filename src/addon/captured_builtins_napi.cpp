@@ -22,9 +22,9 @@ napi_status keep(napi_env env, napi_value value, napi_ref& ref) { return napi_cr
 // traps would see the extra reads, class instances, inherited enumerable
 // names) is left to the host's listing: the function answers undefined.
 // With a slot number the names go into an array of the function's own,
-// one per slot, reused from call to call so that listing makes no garbage;
-// the walk gives each open container its own slot and a call made during
-// another's walk none.
+// one per slot, reused from call to call so that listing makes no garbage.
+// The walk passes a container's depth, so the names of the containers open
+// around it stay put, and a call made during another's walk passes none.
 constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectPrototype, isProxy) {
   'use strict';
   const kept = [];
