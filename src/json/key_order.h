@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +20,17 @@ template <class KeyOf>
 void sort_by_key(std::vector<std::uint32_t>& order, std::size_t count, KeyOf key_of) {
   order.resize(count);
   for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
+  // Key order, then position; at most one comparison of bytes, and none
+  // when the first bytes differ.
   auto before = [&](std::uint32_t a, std::uint32_t b) {
     const std::string_view ka = key_of(a);
     const std::string_view kb = key_of(b);
-    if (ka == kb) return a < b;
-    return key_less(ka, kb);
+    const std::size_t common = ka.size() < kb.size() ? ka.size() : kb.size();
+    if (common != 0 && ka[0] != kb[0]) return static_cast<unsigned char>(ka[0]) < static_cast<unsigned char>(kb[0]);
+    const int order = common == 0 ? 0 : std::memcmp(ka.data(), kb.data(), common);
+    if (order != 0) return order < 0;
+    if (ka.size() != kb.size()) return ka.size() < kb.size();
+    return a < b;
   };
   if (count > 16) {
     std::sort(order.begin(), order.end(), before);
