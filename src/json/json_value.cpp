@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "json/key_order.h"
+
 namespace kirvane::json {
 
 namespace {
@@ -36,39 +38,13 @@ bool same_scalar(const JsonValue& a, const JsonValue& b) noexcept {
   }
 }
 
-// The stable sorted order of the entries, as indices. Small objects sort in
-// place on the stack; std::stable_sort takes over for large ones.
-constexpr std::size_t kInsertionSortLimit = 32;
-
-void sorted_order(std::span<const JsonEntry> entries, std::uint32_t* order) {
-  const std::size_t n = entries.size();
-  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
-  auto less = [&entries](std::uint32_t a, std::uint32_t b) { return key_less(entries[a].key, entries[b].key); };
-  if (n > kInsertionSortLimit) {
-    std::stable_sort(order, order + n, less);
-    return;
-  }
-  for (std::size_t i = 1; i < n; ++i) {
-    const std::uint32_t moving = order[i];
-    std::size_t j = i;
-    for (; j > 0 && less(moving, order[j - 1]); --j) order[j] = order[j - 1];
-    order[j] = moving;
-  }
-}
-
 // Moves the entries into a new vector in key order, each entry once.
 std::vector<JsonEntry> sort_entries(std::span<JsonEntry> entries) {
-  std::uint32_t local[kInsertionSortLimit];
-  std::vector<std::uint32_t> heap;
-  std::uint32_t* order = local;
-  if (entries.size() > kInsertionSortLimit) {
-    heap.resize(entries.size());
-    order = heap.data();
-  }
-  sorted_order(entries, order);
+  std::vector<std::uint32_t> order;
+  sort_by_key(order, entries.size(), [&entries](std::uint32_t i) { return std::string_view(entries[i].key); });
   std::vector<JsonEntry> sorted;
   sorted.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) sorted.push_back(std::move(entries[order[i]]));
+  for (const std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
   return sorted;
 }
 

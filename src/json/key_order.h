@@ -27,8 +27,8 @@ void sort_by_key(std::vector<std::uint32_t>& order, std::size_t count, KeyOf key
     const std::string_view kb = key_of(b);
     const std::size_t common = ka.size() < kb.size() ? ka.size() : kb.size();
     if (common != 0 && ka[0] != kb[0]) return static_cast<unsigned char>(ka[0]) < static_cast<unsigned char>(kb[0]);
-    const int order = common == 0 ? 0 : std::memcmp(ka.data(), kb.data(), common);
-    if (order != 0) return order < 0;
+    const int byte_order = common == 0 ? 0 : std::memcmp(ka.data(), kb.data(), common);
+    if (byte_order != 0) return byte_order < 0;
     if (ka.size() != kb.size()) return ka.size() < kb.size();
     return a < b;
   };

@@ -44,20 +44,22 @@ class KeyVerdictCache {
   static constexpr std::size_t kLongestKept = 64;
 
  private:
+  // Unaligned word loads of key bytes.
+  static std::uint64_t load64(const char* p) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
+  static std::uint64_t load32(const char* p) noexcept {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
+
   // A quick hash of short texts: whole words, the last one overlapping the
   // one before, so no byte-by-byte tail.
   static std::uint64_t hash_key(std::string_view key) noexcept {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    auto load64 = [](const char* p) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      return word;
-    };
-    auto load32 = [](const char* p) {
-      std::uint32_t word;
-      std::memcpy(&word, p, sizeof word);
-      return std::uint64_t{word};
-    };
     auto mix = [](std::uint64_t h, std::uint64_t word) {
       h = (h ^ word) * kMultiplier;
       return h ^ (h >> 29);
@@ -80,16 +82,6 @@ class KeyVerdictCache {
   // Whether two texts of the same short length hold the same bytes, compared
   // in words without a call.
   static bool same_bytes(const char* a, const char* b, std::size_t n) noexcept {
-    auto load64 = [](const char* p) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      return word;
-    };
-    auto load32 = [](const char* p) {
-      std::uint32_t word;
-      std::memcpy(&word, p, sizeof word);
-      return word;
-    };
     if (n >= 8) {
       for (std::size_t at = 0; at + 8 < n; at += 8) {
         if (load64(a + at) != load64(b + at)) return false;
@@ -102,7 +94,6 @@ class KeyVerdictCache {
     }
     return true;
   }
-
 
   KeyVerdict judge(const config::ConfigView& view, std::string_view key);
 
