@@ -65,21 +65,10 @@ std::string check_as_json(const config::ConfigCheck& check) {
 
 napi_value check_config_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
-  if (!argv.ok()) {
-    throw_native_error(env, std::move(argv.error()));
-    return nullptr;
-  }
+  if (!argv.ok()) return fail_call(env, std::move(argv.error()));
   auto text = convert_to_text(env, argv.value()[0]);
-  if (!text.ok()) {
-    throw_native_error(env, std::move(text.error()));
-    return nullptr;
-  }
-  auto result = text_result(env, check_as_json(config::check_config(text.value())));
-  if (!result.ok()) {
-    throw_native_error(env, std::move(result.error()));
-    return nullptr;
-  }
-  return result.value();
+  if (!text.ok()) return fail_call(env, std::move(text.error()));
+  return finish_call(env, text_result(env, check_as_json(config::check_config(text.value()))));
 }
 
 }  // namespace

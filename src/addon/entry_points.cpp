@@ -13,18 +13,6 @@
 namespace kirvane::addon {
 namespace {
 
-// Hands a result to JavaScript, or throws the failure and returns nothing.
-napi_value finish(napi_env env, Outcome<napi_value> result) {
-  if (result.ok()) return result.value();
-  throw_native_error(env, std::move(result.error()));
-  return nullptr;
-}
-
-napi_value fail(napi_env env, NativeError error) {
-  throw_native_error(env, std::move(error));
-  return nullptr;
-}
-
 // The {masked, raw} object of the dual serializer, properties in that order.
 // When the two lines are the same text, one string serves both.
 Outcome<napi_value> dual_result(napi_env env, std::string_view masked, std::string_view raw, bool same) {
@@ -63,46 +51,46 @@ std::optional<NativeError> read_json_entry_call(napi_env env, napi_callback_info
 
 napi_value fast_serialize_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<5>(env, info);
-  if (!argv.ok()) return fail(env, std::move(argv.error()));
+  if (!argv.ok()) return fail_call(env, std::move(argv.error()));
   CallStateLease state;
   json::LineFields fields{};
-  if (auto error = convert_entry_fields(env, argv.value(), *state, fields)) return fail(env, std::move(*error));
+  if (auto error = convert_entry_fields(env, argv.value(), *state, fields)) return fail_call(env, std::move(*error));
   std::string& line = state->core.line;
   write_line_from_value(env, config::read_active_config(), fields, argv.value()[4], state->core, state->live, line);
-  return finish(env, line_result(env, line));
+  return finish_call(env, line_result(env, line));
 }
 
 napi_value configure_native_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
-  if (!argv.ok()) return fail(env, std::move(argv.error()));
+  if (!argv.ok()) return fail_call(env, std::move(argv.error()));
   auto text = convert_to_text(env, argv.value()[0]);
-  if (!text.ok()) return fail(env, std::move(text.error()));
-  return finish(env, boolean_result(env, config::configure_native(text.value())));
+  if (!text.ok()) return fail_call(env, std::move(text.error()));
+  return finish_call(env, boolean_result(env, config::configure_native(text.value())));
 }
 
 napi_value fast_serialize_from_json_call(napi_env env, napi_callback_info info) {
   CallStateLease state;
   json::LineFields fields{};
-  if (auto error = read_json_entry_call(env, info, *state, fields)) return fail(env, std::move(*error));
+  if (auto error = read_json_entry_call(env, info, *state, fields)) return fail_call(env, std::move(*error));
   std::string& line = state->core.line;
   serialize::write_line_from_json(config::read_active_config(), fields, state->metadata.text(), state->core, line);
-  return finish(env, line_result(env, line));
+  return finish_call(env, line_result(env, line));
 }
 
 napi_value fast_serialize_from_json_dual_call(napi_env env, napi_callback_info info) {
   CallStateLease state;
   json::LineFields fields{};
-  if (auto error = read_json_entry_call(env, info, *state, fields)) return fail(env, std::move(*error));
+  if (auto error = read_json_entry_call(env, info, *state, fields)) return fail_call(env, std::move(*error));
   const bool same = serialize::write_dual_lines_from_json(config::read_active_config(), fields,
                                                          state->metadata.text(), state->core, state->core.line,
                                                          state->core.raw_line);
-  return finish(env, dual_result(env, state->core.line, state->core.raw_line, same));
+  return finish_call(env, dual_result(env, state->core.line, state->core.raw_line, same));
 }
 
 }  // namespace
 
 napi_value ping(napi_env env, napi_callback_info) {
-  return guard_entry(env, kOutOfMemory, [&] { return finish(env, text_result(env, "pong")); });
+  return guard_entry(env, kOutOfMemory, [&] { return finish_call(env, text_result(env, "pong")); });
 }
 
 napi_value fast_serialize(napi_env env, napi_callback_info info) {

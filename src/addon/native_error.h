@@ -43,4 +43,16 @@ class Outcome {
 // The entry point returns nullptr afterwards.
 void throw_native_error(napi_env env, NativeError error);
 
+// Raises `error` and gives what the entry point returns then.
+inline napi_value fail_call(napi_env env, NativeError error) {
+  throw_native_error(env, std::move(error));
+  return nullptr;
+}
+
+// Hands a result to JavaScript, or raises its failure.
+inline napi_value finish_call(napi_env env, Outcome<napi_value> result) {
+  if (result.ok()) return result.value();
+  return fail_call(env, std::move(result.error()));
+}
+
 }  // namespace kirvane::addon

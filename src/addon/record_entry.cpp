@@ -31,16 +31,6 @@ struct HeldFormat {
 // Tells our externals from anyone else's.
 constexpr napi_type_tag kFormatTag = {0x6b6972766e726563ull, 0x6f7264666d743031ull};
 
-napi_value fail(napi_env env, NativeError error) {
-  throw_native_error(env, std::move(error));
-  return nullptr;
-}
-
-napi_value finish(napi_env env, Outcome<napi_value> result) {
-  if (result.ok()) return result.value();
-  return fail(env, std::move(result.error()));
-}
-
 double now_ms() {
   using namespace std::chrono;
   return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
@@ -70,11 +60,11 @@ Outcome<napi_value> number_result(napi_env env, double value) {
 
 napi_value create_record_format_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
-  if (!argv.ok()) return fail(env, std::move(argv.error()));
+  if (!argv.ok()) return fail_call(env, std::move(argv.error()));
   auto text = convert_to_text(env, argv.value()[0]);
-  if (!text.ok()) return fail(env, std::move(text.error()));
+  if (!text.ok()) return fail_call(env, std::move(text.error()));
   serialize::RecordFormatResult read = serialize::read_record_format(text.value());
-  if (!read.error.empty()) return finish(env, text_result(env, read.error));
+  if (!read.error.empty()) return finish_call(env, text_result(env, read.error));
 
   auto held = std::make_unique<HeldFormat>();
   held->format = std::move(read.format);
@@ -82,43 +72,43 @@ napi_value create_record_format_call(napi_env env, napi_callback_info info) {
   napi_status status = napi_create_external(
       env, held.get(), [](napi_env, void* data, void*) { delete static_cast<HeldFormat*>(data); }, nullptr,
       &external);
-  if (status != napi_ok) return fail(env, NativeError::of(status, "Failed to create a record format"));
+  if (status != napi_ok) return fail_call(env, NativeError::of(status, "Failed to create a record format"));
   held.release();
   status = napi_type_tag_object(env, external, &kFormatTag);
-  if (status != napi_ok) return fail(env, NativeError::of(status));
+  if (status != napi_ok) return fail_call(env, NativeError::of(status));
   return external;
 }
 
 napi_value serialize_record_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<2>(env, info);
-  if (!argv.ok()) return fail(env, std::move(argv.error()));
+  if (!argv.ok()) return fail_call(env, std::move(argv.error()));
   Outcome<HeldFormat*> held = held_format(env, argv.value()[0]);
-  if (!held.ok()) return fail(env, std::move(held.error()));
+  if (!held.ok()) return fail_call(env, std::move(held.error()));
   CallStateLease state;
-  if (auto error = convert_text_into(env, argv.value()[1], state->metadata)) return fail(env, std::move(*error));
+  if (auto error = convert_text_into(env, argv.value()[1], state->metadata)) return fail_call(env, std::move(*error));
   std::string& line = state->core.line;
   const serialize::RecordStatus status = serialize::write_record_line(
       config::read_active_config(), held.value()->format, state->metadata.text(), now_ms(), state->core, line);
   if (status == serialize::RecordStatus::time_replaced) {
     ++held.value()->time_replaced;
   }
-  return finish(env, line_result(env, line));
+  return finish_call(env, line_result(env, line));
 }
 
 napi_value serialize_record_lines_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<4>(env, info);
-  if (!argv.ok()) return fail(env, std::move(argv.error()));
+  if (!argv.ok()) return fail_call(env, std::move(argv.error()));
   Outcome<HeldFormat*> held = held_format(env, argv.value()[0]);
-  if (!held.ok()) return fail(env, std::move(held.error()));
+  if (!held.ok()) return fail_call(env, std::move(held.error()));
   void* bytes = nullptr;
   std::size_t length = 0;
   bool is_buffer = false;
   if (napi_is_buffer(env, argv.value()[1], &is_buffer) != napi_ok || !is_buffer ||
       napi_get_buffer_info(env, argv.value()[1], &bytes, &length) != napi_ok) {
-    return fail(env, NativeError::of(napi_invalid_arg, "A Buffer of JSON lines was expected"));
+    return fail_call(env, NativeError::of(napi_invalid_arg, "A Buffer of JSON lines was expected"));
   }
   Outcome<double> first_line = convert_to_number(env, argv.value()[2]);
-  if (!first_line.ok()) return fail(env, std::move(first_line.error()));
+  if (!first_line.ok()) return fail_call(env, std::move(first_line.error()));
   bool stop_at_unparsed = false;
   napi_get_value_bool(env, argv.value()[3], &stop_at_unparsed);
 
@@ -134,11 +124,11 @@ napi_value serialize_record_lines_call(napi_env env, napi_callback_info info) {
   napi_value result = nullptr;
   napi_value output = nullptr;
   if (napi_status status = napi_create_array_with_length(env, 7, &result); status != napi_ok) {
-    return fail(env, NativeError::of(status));
+    return fail_call(env, NativeError::of(status));
   }
   if (napi_status status = napi_create_buffer_copy(env, out.size(), out.data(), nullptr, &output);
       status != napi_ok) {
-    return fail(env, NativeError::of(status, "Failed to create the output buffer"));
+    return fail_call(env, NativeError::of(status, "Failed to create the output buffer"));
   }
   napi_set_element(env, result, 0, output);
   const double counts[] = {static_cast<double>(summary.records), static_cast<double>(summary.unparsed),
@@ -146,7 +136,7 @@ napi_value serialize_record_lines_call(napi_env env, napi_callback_info info) {
                            static_cast<double>(summary.stopped_at_line), static_cast<double>(summary.lines)};
   for (std::uint32_t i = 0; i < 6; ++i) {
     Outcome<napi_value> count = number_result(env, counts[i]);
-    if (!count.ok()) return fail(env, std::move(count.error()));
+    if (!count.ok()) return fail_call(env, std::move(count.error()));
     napi_set_element(env, result, i + 1, count.value());
   }
   return result;
@@ -154,34 +144,34 @@ napi_value serialize_record_lines_call(napi_env env, napi_callback_info info) {
 
 napi_value record_time_replaced_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
-  if (!argv.ok()) return fail(env, std::move(argv.error()));
+  if (!argv.ok()) return fail_call(env, std::move(argv.error()));
   Outcome<HeldFormat*> held = held_format(env, argv.value()[0]);
-  if (!held.ok()) return fail(env, std::move(held.error()));
-  return finish(env,
+  if (!held.ok()) return fail_call(env, std::move(held.error()));
+  return finish_call(env,
                 number_result(env, static_cast<double>(held.value()->time_replaced)));
 }
 
 napi_value read_timestamp_text_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
-  if (!argv.ok()) return fail(env, std::move(argv.error()));
+  if (!argv.ok()) return fail_call(env, std::move(argv.error()));
   CallStateLease state;
-  if (auto error = convert_text_into(env, argv.value()[0], state->message)) return fail(env, std::move(*error));
+  if (auto error = convert_text_into(env, argv.value()[0], state->message)) return fail_call(env, std::move(*error));
   const std::optional<double> millis = json::read_timestamp_text(state->message.text());
-  return finish(env, number_result(env, millis.value_or(std::numeric_limits<double>::quiet_NaN())));
+  return finish_call(env, number_result(env, millis.value_or(std::numeric_limits<double>::quiet_NaN())));
 }
 
 napi_value clean_text_call(napi_env env, napi_callback_info info) {
   auto argv = read_call<1>(env, info);
-  if (!argv.ok()) return fail(env, std::move(argv.error()));
+  if (!argv.ok()) return fail_call(env, std::move(argv.error()));
   CallStateLease state;
-  if (auto error = convert_text_into(env, argv.value()[0], state->message)) return fail(env, std::move(*error));
+  if (auto error = convert_text_into(env, argv.value()[0], state->message)) return fail_call(env, std::move(*error));
   const std::string_view text = state->message.text();
   const masking::CleanedText cleaned =
       masking::clean_string_value(config::read_active_config(), text, state->core.walk.strings);
   std::string& out = state->core.line;
   out.assign(cleaned.text);
   if (cleaned.cut) out.append(masking::kEllipsis);
-  return finish(env, text_result(env, out));
+  return finish_call(env, text_result(env, out));
 }
 
 }  // namespace
