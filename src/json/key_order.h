@@ -44,4 +44,15 @@ void sort_by_key(std::vector<std::uint32_t>& order, std::size_t count, KeyOf key
   }
 }
 
+// Hands `keep` the positions of `count` members in key order, one per key:
+// of equal keys the one written last, as the last duplicate wins.
+template <class KeyOf, class Keep>
+void for_each_in_key_order(std::vector<std::uint32_t>& order, std::size_t count, KeyOf key_of, Keep keep) {
+  sort_by_key(order, count, key_of);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 1 < count && key_of(order[i]) == key_of(order[i + 1])) continue;
+    keep(order[i]);
+  }
+}
+
 }  // namespace kirvane::json

@@ -252,12 +252,9 @@ void TapeReader::close_object(const Open& top) {
     // Already in strict key order, the common case: no equal keys either.
     tape_.entries_.insert(tape_.entries_.end(), entries, entries + count);
   } else {
-    std::vector<std::uint32_t>& order = tape_.sort_order_;
-    sort_by_key(order, count, [&](std::uint32_t i) { return key_of(entries[i]); });
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + 1 < count && key_of(entries[order[i]]) == key_of(entries[order[i + 1]])) continue;
-      tape_.entries_.push_back(entries[order[i]]);
-    }
+    for_each_in_key_order(
+        tape_.sort_order_, count, [&](std::uint32_t i) { return key_of(entries[i]); },
+        [&](std::uint32_t i) { tape_.entries_.push_back(entries[i]); });
   }
   pending.resize(top.first_pending);
 

@@ -47,11 +47,9 @@ void SortedLayout::close() {
   if (!container.is_object) {
     members_.insert(members_.end(), members, members + count);
   } else {
-    json::sort_by_key(order_, count, [&](std::uint32_t i) { return key_of(members[i]); });
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + 1 < count && key_of(members[order_[i]]) == key_of(members[order_[i + 1]])) continue;
-      members_.push_back(members[order_[i]]);
-    }
+    json::for_each_in_key_order(
+        order_, count, [&](std::uint32_t i) { return key_of(members[i]); },
+        [&](std::uint32_t i) { members_.push_back(members[i]); });
   }
   container.count = static_cast<std::uint32_t>(members_.size() - container.first);
   pending_.resize(top.first_pending);
