@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
-
-#include "json/json_value.h"
 
 namespace kirvane::json {
 
@@ -54,5 +53,68 @@ void for_each_in_key_order(std::vector<std::uint32_t>& order, std::size_t count,
     keep(order[i]);
   }
 }
+
+// The key order of the last object put in order, kept so that the next
+// object with the very same keys in the same order (the records of an
+// array, say) takes it without sorting again. The keys are copied, so the
+// memo holds nothing of the text they came from; clear() it for each new
+// text all the same, as it costs nothing to start again.
+class KeyOrderMemo {
+ public:
+  void clear() noexcept { ends_.clear(); }
+
+  // for_each_in_key_order, answered from the memo when the keys match it.
+  template <class KeyOf, class Keep>
+  void for_each_in_key_order(std::vector<std::uint32_t>& order, std::size_t count, KeyOf key_of, Keep keep) {
+    if (count > 1 && count == ends_.size() && holds(count, key_of)) {
+      for (const std::uint32_t i : kept_) keep(i);
+      return;
+    }
+    ends_.clear();
+    if (count < 2 || count > kMostKeys) {
+      json::for_each_in_key_order(order, count, key_of, keep);
+      return;
+    }
+    keys_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view key = key_of(static_cast<std::uint32_t>(i));
+      if (keys_.size() + key.size() > kMostBytes) {
+        ends_.clear();
+        json::for_each_in_key_order(order, count, key_of, keep);
+        return;
+      }
+      keys_.append(key);
+      ends_.push_back(static_cast<std::uint32_t>(keys_.size()));
+    }
+    kept_.clear();
+    json::for_each_in_key_order(order, count, key_of, [&](std::uint32_t i) {
+      kept_.push_back(i);
+      keep(i);
+    });
+  }
+
+ private:
+  // Objects beyond these sizes are sorted every time; the memo's buffers
+  // stay small.
+  static constexpr std::size_t kMostKeys = 64;
+  static constexpr std::size_t kMostBytes = 4096;
+
+  template <class KeyOf>
+  bool holds(std::size_t count, KeyOf key_of) const noexcept {
+    std::uint32_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view key = key_of(static_cast<std::uint32_t>(i));
+      if (key.size() != ends_[i] - start || std::memcmp(key.data(), keys_.data() + start, key.size()) != 0) {
+        return false;
+      }
+      start = ends_[i];
+    }
+    return true;
+  }
+
+  std::string keys_;                // the keys' bytes, one after another
+  std::vector<std::uint32_t> ends_;  // where each key ends in keys_; empty when nothing is kept
+  std::vector<std::uint32_t> kept_;  // positions handed to keep, in key order
+};
 
 }  // namespace kirvane::json

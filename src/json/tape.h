@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "json/key_order.h"
+
 namespace kirvane::json {
 
 enum class TapeKind : std::uint8_t { null, true_value, false_value, integer, floating, string, array, object };
@@ -84,6 +86,7 @@ class Tape {
   std::vector<std::uint32_t> open_members_;
   std::vector<TapeEntry> open_entries_;
   std::vector<std::uint32_t> sort_order_;
+  KeyOrderMemo key_order_memo_;
 };
 
 }  // namespace kirvane::json

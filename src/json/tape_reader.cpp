@@ -252,7 +252,7 @@ void TapeReader::close_object(const Open& top) {
     // Already in strict key order, the common case: no equal keys either.
     tape_.entries_.insert(tape_.entries_.end(), entries, entries + count);
   } else {
-    for_each_in_key_order(
+    tape_.key_order_memo_.for_each_in_key_order(
         tape_.sort_order_, count, [&](std::uint32_t i) { return key_of(entries[i]); },
         [&](std::uint32_t i) { tape_.entries_.push_back(entries[i]); });
   }
@@ -297,6 +297,7 @@ bool Tape::read(std::string_view text, const TapeLimits& limits) {
   entries_.clear();
   open_members_.clear();
   open_entries_.clear();
+  key_order_memo_.clear();
   if (text.size() >= std::numeric_limits<std::uint32_t>::max()) return false;
   TapeReader reader(*this, text, limits);
   return reader.read();

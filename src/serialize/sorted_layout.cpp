@@ -13,6 +13,7 @@ void SortedLayout::clear() {
   open_.clear();
   members_.clear();
   containers_.clear();
+  key_order_memo_.clear();
 }
 
 void SortedLayout::begin_entry(std::string_view key) {
@@ -47,7 +48,7 @@ void SortedLayout::close() {
   if (!container.is_object) {
     members_.insert(members_.end(), members, members + count);
   } else {
-    json::for_each_in_key_order(
+    key_order_memo_.for_each_in_key_order(
         order_, count, [&](std::uint32_t i) { return key_of(members[i]); },
         [&](std::uint32_t i) { members_.push_back(members[i]); });
   }

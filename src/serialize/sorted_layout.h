@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/key_order.h"
 #include "json/line_writer.h"
 
 namespace kirvane::serialize {
@@ -77,6 +78,7 @@ class SortedLayout {
   std::vector<Member> members_;  // of closed containers, each one's together
   std::vector<Container> containers_;
   std::vector<std::uint32_t> order_;
+  json::KeyOrderMemo key_order_memo_;
   mutable std::vector<std::pair<const Container*, std::uint32_t>> writing_;
 };
 

@@ -37,6 +37,43 @@ TEST(Tape, ReadsWhatTheTreeReaderReads) {
   }
 }
 
+// Objects are put in key order once per key sequence and the order is
+// reused while the next object repeats it; anything short of the very same
+// keys in the very same order must be sorted afresh.
+TEST(Tape, ObjectsRepeatingTheKeysBeforeThemAreOrderedAlike) {
+  std::string many_keys;
+  std::string long_keys;
+  for (int i = 70; i > 0; --i) many_keys += (many_keys.empty() ? "" : ",") + ("\"k" + std::to_string(i) + "\":" + std::to_string(i));
+  for (char c = 'z'; c >= 'a'; --c) long_keys += (long_keys.empty() ? "" : ",") + ("\"" + std::string(300, c) + "\":1");
+  const std::string texts[] = {
+      R"([{"b":1,"a":2},{"b":3,"a":4},{"b":5,"a":6}])",
+      R"([{"b":1,"a":2},{"a":3,"b":4},{"b":5,"a":6}])",
+      R"([{"b":1,"a":2},{"b":3,"c":4},{"b":5,"a":6}])",
+      R"([{"c":1,"ab":2},{"ca":3,"b":4}])",
+      R"([{"c":1,"a":2,"b":3},{"c":4,"b":5,"a":6}])",
+      R"([{"b":1,"a":2,"b":3},{"b":4,"a":5,"c":6}])",
+      R"([{"b":1,"a":2},{},{"b":3,"a":4},{"a":5},{"b":6,"a":7}])",
+      R"([{"b":1,"a":2,"b":3},{"b":4,"a":5,"b":6},{"b":7,"a":8}])",
+      R"([{"b":1,"a":2},{"b":3,"a":4,"c":5},{"b":6}])",
+      R"([{"b":1,"a":{"d":1,"c":2}},{"b":3,"a":{"d":3,"c":4}},{"b":5,"a":{"c":6,"d":7}}])",
+      R"([{"b\u0000":1,"a":2},{"b":3,"a":4}])",
+      "[{" + many_keys + "},{" + many_keys + "}]",
+      "[{" + long_keys + "},{" + long_keys + "}]",
+  };
+  for (const std::string& text : texts) {
+    Tape tape;
+    const auto tree = parse_json(text);
+    ASSERT_TRUE(tree.has_value()) << text;
+    ASSERT_TRUE(tape.read(text)) << text;
+    EXPECT_EQ(testing::tape_text(tape), testing::to_text(*tree)) << text;
+  }
+  // The order kept from one text is not taken for the next.
+  Tape tape;
+  ASSERT_TRUE(tape.read(R"({"b":1,"a":2})"));
+  ASSERT_TRUE(tape.read(R"({"bb":1,"aa":2})"));
+  EXPECT_EQ(testing::tape_text(tape), R"({"aa":2,"bb":1})");
+}
+
 TEST(Tape, NestingLimitIsTheTreeReaders) {
   for (const int depth : {kMaxNesting, kMaxNesting + 1}) {
     const std::string text = std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace kirvane::serialize {
 namespace {
@@ -44,6 +45,45 @@ TEST(SortedLayout, SortsEachObjectWhenItCloses) {
   std::string out;
   layout.write_value(out);
   EXPECT_EQ(out, R"({"_truncated":"1 keys omitted","alpha":["b",{"x":null,"y":true}],"zeta":1})");
+}
+
+// An array of objects, each given as its keys in walk order with values
+// 0, 1, 2, ...
+std::string array_of_objects(const std::vector<std::vector<std::string>>& objects) {
+  SortedLayout layout;
+  layout.clear();
+  layout.open(false);
+  for (const auto& keys : objects) {
+    layout.begin_element();
+    layout.open(true);
+    int value = 0;
+    for (const std::string& key : keys) {
+      layout.begin_entry(key);
+      scalar(layout, std::to_string(value++));
+    }
+    layout.close();
+  }
+  layout.close();
+  std::string out;
+  layout.write_value(out);
+  return out;
+}
+
+TEST(SortedLayout, ObjectsRepeatingTheKeysBeforeThemAreOrderedAlike) {
+  struct Case {
+    std::vector<std::vector<std::string>> objects;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{{"b", "a"}, {"b", "a"}}, R"([{"a":1,"b":0},{"a":1,"b":0}])"},
+      {{{"b", "a"}, {"a", "b"}, {"b", "a"}}, R"([{"a":1,"b":0},{"a":0,"b":1},{"a":1,"b":0}])"},
+      {{{"c", "ab"}, {"ca", "b"}}, R"([{"ab":1,"c":0},{"b":1,"ca":0}])"},
+      {{{"b", "a", "b"}, {"b", "a", "b"}, {"b", "a"}}, R"([{"a":1,"b":2},{"a":1,"b":2},{"a":1,"b":0}])"},
+      {{{"b", "a"}, {"b", "a", "c"}, {"b"}}, R"([{"a":1,"b":0},{"a":1,"b":0,"c":2},{"b":0}])"},
+      {{{"b", "a"}, {}, {}, {"b", "a"}}, R"([{"a":1,"b":0},{},{},{"a":1,"b":0}])"},
+      {{{"b"}, {"b"}, {"c", "a"}}, R"([{"b":0},{"b":0},{"a":1,"c":0}])"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(array_of_objects(c.objects), c.expected);
 }
 
 TEST(SortedLayout, WritesTheLineWithTheCoreFieldsMergedIn) {
