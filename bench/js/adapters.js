@@ -1,6 +1,7 @@
 'use strict';
 // Where users already log, in one run: pino alone, pino through
-// kirvaneDestination and pino with its own redact option; winston's json()
+// kirvaneDestination and pino with its own redact option, with lines
+// dropped and with lines written to /dev/null; winston's json()
 // against kirvaneFormat; kirvane-mask on one and on four jobs against a
 // Node.js pipeline of readline, JSON.parse, hand-written masking and
 // writing the text. Entries and configuration are the shared benchmark's.
@@ -61,14 +62,19 @@ async function inTurns(group, rows) {
   }));
 }
 
-function pinoRows() {
-  const noop = { write() {} };
+// Once with a sink that drops each line unread, and once with lines written
+// to /dev/null through pino's own file destination, as a logger in use
+// writes them. A line that nobody reads is never flattened from the pieces
+// pino joins it from; one that is written or masked is, at about the cost
+// of the record path itself, so the first group favours pino alone.
+function pinoRows(sink) {
   const options = { base: { pid: process.pid, hostname: os.hostname() } };
-  const plain = pino(options, noop);
-  const ours = pino(options, kirvaneDestination({ service: 'checkout-api', dest: noop }));
-  const redacting = pino({ ...options, redact: { paths: redactPaths, censor: '[REDACTED]' } }, noop);
+  const target = sink === 'dropped' ? () => ({ write() {} }) : () => pino.destination({ dest: '/dev/null', sync: true });
+  const plain = pino(options, target());
+  const ours = pino(options, kirvaneDestination({ service: 'checkout-api', dest: target() }));
+  const redacting = pino({ ...options, redact: { paths: redactPaths, censor: '[REDACTED]' } }, target());
   const timed = (logger) => () => measure(() => logger.warn(metadata, message), ROUND_BUDGET_MS);
-  return inTurns('pino, medium entry', [
+  return inTurns(sink === 'dropped' ? 'pino, medium entry, lines dropped' : 'pino, medium entry, lines to /dev/null', [
     { name: 'pino alone, no masking', ours: false, time: timed(plain) },
     { name: 'pino + redact paths', ours: false, time: timed(redacting) },
     { name: 'pino + kirvaneDestination, full masking', ours: true, time: timed(ours) },
@@ -146,7 +152,7 @@ function commandRows() {
 }
 
 async function main() {
-  const rows = [...(await pinoRows()), ...(await winstonRows()), ...commandRows()];
+  const rows = [...(await pinoRows('dropped')), ...(await pinoRows('written')), ...(await winstonRows()), ...commandRows()];
   const peerOf = (row) => rows.find((other) => other.group === row.group && !other.ours);
   console.table(
     rows.map((row) => ({
