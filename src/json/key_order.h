@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -54,67 +55,84 @@ void for_each_in_key_order(std::vector<std::uint32_t>& order, std::size_t count,
   }
 }
 
-// The key order of the last object put in order, kept so that the next
-// object with the very same keys in the same order (the records of an
-// array, say) takes it without sorting again. The keys are copied, so the
-// memo holds nothing of the text they came from; clear() it for each new
-// text all the same, as it costs nothing to start again.
+// Key orders remembered by key sequence: objects with the very same keys in
+// the very same order come again and again, as the records of an array and
+// as the entries one call site logs call after call, and take their order
+// without sorting again. A few sequences are kept per memo, by a quick
+// pick of their count and first and last keys; each is checked key by key
+// before it is used. The keys are copied, so nothing is kept of the text
+// they came from.
 class KeyOrderMemo {
  public:
-  void clear() noexcept { ends_.clear(); }
-
-  // for_each_in_key_order, answered from the memo when the keys match it.
+  // for_each_in_key_order, answered from the memo when it holds the keys.
   template <class KeyOf, class Keep>
   void for_each_in_key_order(std::vector<std::uint32_t>& order, std::size_t count, KeyOf key_of, Keep keep) {
-    if (count > 1 && count == ends_.size() && holds(count, key_of)) {
-      for (const std::uint32_t i : kept_) keep(i);
-      return;
-    }
-    ends_.clear();
     if (count < 2 || count > kMostKeys) {
       json::for_each_in_key_order(order, count, key_of, keep);
       return;
     }
-    keys_.clear();
+    Sequence& kept = sequences_[pick(count, key_of)];
+    if (kept.ends.size() == count && kept.holds(count, key_of)) {
+      for (const std::uint32_t i : kept.order) keep(i);
+      return;
+    }
+    kept.ends.clear();
+    kept.keys.clear();
     for (std::size_t i = 0; i < count; ++i) {
       const std::string_view key = key_of(static_cast<std::uint32_t>(i));
-      if (keys_.size() + key.size() > kMostBytes) {
-        ends_.clear();
+      if (kept.keys.size() + key.size() > kMostBytes) {
+        kept.ends.clear();
         json::for_each_in_key_order(order, count, key_of, keep);
         return;
       }
-      keys_.append(key);
-      ends_.push_back(static_cast<std::uint32_t>(keys_.size()));
+      kept.keys.append(key);
+      kept.ends.push_back(static_cast<std::uint32_t>(kept.keys.size()));
     }
-    kept_.clear();
+    kept.order.clear();
     json::for_each_in_key_order(order, count, key_of, [&](std::uint32_t i) {
-      kept_.push_back(i);
+      kept.order.push_back(i);
       keep(i);
     });
   }
 
  private:
-  // Objects beyond these sizes are sorted every time; the memo's buffers
-  // stay small.
+  // Objects beyond these sizes are sorted every time, so the memo stays
+  // small: at most kSequences * kMostBytes of keys.
   static constexpr std::size_t kMostKeys = 64;
-  static constexpr std::size_t kMostBytes = 4096;
+  static constexpr std::size_t kMostBytes = 1024;
+  static constexpr std::size_t kSequences = 16;  // a power of two
+
+  struct Sequence {
+    std::string keys;                 // the keys' bytes, one after another
+    std::vector<std::uint32_t> ends;  // where each key ends in keys; empty when nothing is kept
+    std::vector<std::uint32_t> order;  // positions handed to keep, in key order
+
+    template <class KeyOf>
+    bool holds(std::size_t count, KeyOf key_of) const noexcept {
+      std::uint32_t start = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view key = key_of(static_cast<std::uint32_t>(i));
+        if (key.size() != ends[i] - start || std::memcmp(key.data(), keys.data() + start, key.size()) != 0) {
+          return false;
+        }
+        start = ends[i];
+      }
+      return true;
+    }
+  };
 
   template <class KeyOf>
-  bool holds(std::size_t count, KeyOf key_of) const noexcept {
-    std::uint32_t start = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string_view key = key_of(static_cast<std::uint32_t>(i));
-      if (key.size() != ends_[i] - start || std::memcmp(key.data(), keys_.data() + start, key.size()) != 0) {
-        return false;
-      }
-      start = ends_[i];
+  static std::size_t pick(std::size_t count, KeyOf key_of) noexcept {
+    std::uint64_t h = count;
+    for (const std::string_view key : {key_of(0), key_of(static_cast<std::uint32_t>(count - 1))}) {
+      h = h * 131 + key.size();
+      for (std::size_t i = 0; i < key.size() && i < 8; ++i) h = h * 131 + static_cast<unsigned char>(key[i]);
     }
-    return true;
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 60) & (kSequences - 1);
   }
 
-  std::string keys_;                // the keys' bytes, one after another
-  std::vector<std::uint32_t> ends_;  // where each key ends in keys_; empty when nothing is kept
-  std::vector<std::uint32_t> kept_;  // positions handed to keep, in key order
+  std::array<Sequence, kSequences> sequences_;
 };
 
 }  // namespace kirvane::json

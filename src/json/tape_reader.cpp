@@ -297,7 +297,6 @@ bool Tape::read(std::string_view text, const TapeLimits& limits) {
   entries_.clear();
   open_members_.clear();
   open_entries_.clear();
-  key_order_memo_.clear();
   if (text.size() >= std::numeric_limits<std::uint32_t>::max()) return false;
   TapeReader reader(*this, text, limits);
   return reader.read();

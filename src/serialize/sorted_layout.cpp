@@ -13,7 +13,6 @@ void SortedLayout::clear() {
   open_.clear();
   members_.clear();
   containers_.clear();
-  key_order_memo_.clear();
 }
 
 void SortedLayout::begin_entry(std::string_view key) {

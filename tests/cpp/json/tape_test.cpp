@@ -38,8 +38,8 @@ TEST(Tape, ReadsWhatTheTreeReaderReads) {
 }
 
 // Objects are put in key order once per key sequence and the order is
-// reused while the next object repeats it; anything short of the very same
-// keys in the very same order must be sorted afresh.
+// reused when an object repeats it; anything short of the very same keys in
+// the very same order must be sorted afresh.
 TEST(Tape, ObjectsRepeatingTheKeysBeforeThemAreOrderedAlike) {
   std::string many_keys;
   std::string long_keys;
@@ -67,11 +67,19 @@ TEST(Tape, ObjectsRepeatingTheKeysBeforeThemAreOrderedAlike) {
     ASSERT_TRUE(tape.read(text)) << text;
     EXPECT_EQ(testing::tape_text(tape), testing::to_text(*tree)) << text;
   }
-  // The order kept from one text is not taken for the next.
+  // Orders are kept from text to text, and serve only the same keys.
   Tape tape;
-  ASSERT_TRUE(tape.read(R"({"b":1,"a":2})"));
-  ASSERT_TRUE(tape.read(R"({"bb":1,"aa":2})"));
-  EXPECT_EQ(testing::tape_text(tape), R"({"aa":2,"bb":1})");
+  const char* again[][2] = {
+      {R"({"b":1,"a":2})", R"({"a":2,"b":1})"},
+      {R"({"bb":1,"aa":2})", R"({"aa":2,"bb":1})"},
+      {R"({"b":3,"a":4})", R"({"a":4,"b":3})"},
+      {R"({"b":5,"c":6,"a":7})", R"({"a":7,"b":5,"c":6})"},
+      {R"({"b":8,"a":9,"a":10})", R"({"a":10,"b":8})"},
+  };
+  for (const auto& [text, expected] : again) {
+    ASSERT_TRUE(tape.read(text)) << text;
+    EXPECT_EQ(testing::tape_text(tape), expected) << text;
+  }
 }
 
 TEST(Tape, NestingLimitIsTheTreeReaders) {
