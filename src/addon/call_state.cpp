@@ -19,9 +19,10 @@ ThreadState& thread_state() {
 }  // namespace
 
 void CallState::release_if_large() {
-  for (TextBuffer* buffer : {&level, &message, &service, &metadata, &live.key, &live.value}) {
+  for (TextBuffer* buffer : {&level, &message, &service, &metadata, &live.key, &live.value, &live.listing}) {
     buffer->release_if_larger_than(kKeptBytes);
   }
+  if (live.name_texts.capacity() > kKeptBytes) std::string().swap(live.name_texts);
   core.release_if_large();
   live.layout.release_if_larger_than(kKeptBytes);
 }

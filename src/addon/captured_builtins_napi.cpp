@@ -21,13 +21,29 @@ napi_status keep(napi_env env, napi_value value, napi_ref& ref) { return napi_cr
 // reading them runs no code of anyone's. Everything else (proxies, whose
 // traps would see the extra reads, class instances, inherited enumerable
 // names) is left to the host's listing: the function answers undefined.
-// With a slot number the names go into an array of the function's own,
-// one per slot, reused from call to call so that listing makes no garbage.
-// The walk passes a container's depth, so the names of the containers open
-// around it stay put, and a call made during another's walk passes none.
+// With a slot number the answer is one text: the count of names, then each
+// name, every one after a NUL, joined in an array of the function's own,
+// one per slot and reused from call to call. The walk passes a container's
+// depth, and a call made during another's walk passes none and takes the
+// array of names. Names that are no well-formed text could not be asked
+// for by their UTF-8 form, so they come as an array too.
 constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectPrototype, isProxy) {
   'use strict';
-  const kept = [];
+  // Taken now, as they are while the module loads.
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  if (typeof String.prototype.isWellFormed !== 'function') throw new TypeError('no isWellFormed');
+  const join = uncurry(Array.prototype.join);
+  const isWellFormed = uncurry(String.prototype.isWellFormed);
+  const setPrototypeOf = Object.setPrototypeOf;
+  // The function's own arrays have no prototype, so that no index getter or
+  // setter put on Array.prototype ever sees or changes what they hold.
+  const list = () => setPrototypeOf([], null);
+  // Per slot: the names array, and the last few name lists met, each
+  // followed by its text.
+  const kept = list();
+  const texts = list();
+  const kKnownTexts = 8;
+  const kMostKnownNames = 64;
   return function plainNames(object, slot) {
     if (isProxy(object)) return undefined;
     const prototype = getPrototypeOf(object);
@@ -38,11 +54,33 @@ constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectP
     }
     if (slot === undefined) return keys(object);
     let names = kept[slot];
-    if (names === undefined) names = kept[slot] = [];
+    if (names === undefined) names = kept[slot] = list();
     let count = 0;
-    for (const name in object) names[count++] = name;
-    names.length = count;
-    return names;
+    for (const name in object) names[++count] = name;
+    names[0] = count;
+    names.length = count + 1;
+    // The same names come again and again: their text is made once.
+    let seen = texts[slot];
+    if (seen === undefined) seen = texts[slot] = list();
+    search: for (let e = 0; e < seen.length; e += 2) {
+      const known = seen[e];
+      if (known.length !== count + 1) continue;
+      for (let i = 1; i <= count; i++) {
+        if (known[i] !== names[i]) continue search;
+      }
+      return seen[e + 1];
+    }
+    const text = join(names, '\0');
+    if (!isWellFormed(text)) return keys(object);
+    if (count <= kMostKnownNames) {
+      const known = list();
+      for (let i = 0; i <= count; i++) known[i] = names[i];
+      if (seen.length === 2 * kKnownTexts) seen.length = 0;
+      const at = seen.length;
+      seen[at] = known;
+      seen[at + 1] = text;
+    }
+    return text;
   };
 }))";
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "addon/js_path_set_napi.h"
 #include "masking/markers.h"
@@ -30,9 +32,12 @@ class LiveWalk {
         frames_(scratch.frames),
         key_(scratch.key),
         value_(scratch.value),
+        listing_(scratch.listing),
+        name_texts_(scratch.name_texts),
         path_(env, scratch.path),
         reuses_name_arrays_(scratch.reuses_name_arrays) {
     frames_.clear();
+    name_texts_.clear();
   }
 
   ~LiveWalk() {
@@ -140,7 +145,7 @@ class LiveWalk {
     auto close_scope = [&] { return scope == nullptr ? napi_ok : napi_close_handle_scope(env_, scope); };
     // Arrays are never Error objects: asking is_array first spares them
     // the second question.
-    LiveFrame frame{LiveFrame::Kind::Object, object, nullptr, 0, 0, 0, depth, scope};
+    LiveFrame frame{LiveFrame::Kind::Object, object, nullptr, 0, 0, 0, 0, 0, depth, scope};
     bool flag = false;
     status = napi_is_array(env_, object, &flag);
     if (status == napi_ok && flag) {
@@ -188,31 +193,67 @@ class LiveWalk {
         return status;
       }
     }
-    std::uint32_t length = 0;
-    status = list_names(frame.object, frame.depth, frame.names, length);
-    frame.length = length;
-    frame.limit = std::min<std::uint32_t>(length, serialize::kMaxObjectEntries);
+    status = list_names(frame);
+    frame.limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame.length, serialize::kMaxObjectEntries));
     return status;
   }
 
   // The names of an object in for-in order: the quicker own listing where
   // it gives the same names and no code can tell, else the host's.
-  napi_status list_names(napi_value object, std::uint32_t depth, napi_value& names, std::uint32_t& length) {
+  napi_status list_names(LiveFrame& frame) {
+    std::uint32_t length = 0;
     if (plain_names_ != nullptr) {
       // One reused array per depth: an open container's names stay put
       // while those below it are listed.
-      napi_value args[2] = {object, undefined_};
+      napi_value args[2] = {frame.object, undefined_};
+      napi_value listed = nullptr;
       napi_status status = napi_ok;
-      if (reuses_name_arrays_ && depth < kReusedNameDepths) status = napi_create_uint32(env_, depth, &args[1]);
-      if (status == napi_ok) status = napi_call_function(env_, undefined_, plain_names_, 2, args, &names);
+      if (reuses_name_arrays_ && frame.depth < kReusedNameDepths) {
+        status = napi_create_uint32(env_, frame.depth, &args[1]);
+      }
+      if (status == napi_ok) status = napi_call_function(env_, undefined_, plain_names_, 2, args, &listed);
       if (status != napi_ok) return status;
-      // Undefined, where the host must list them, is no array.
-      status = napi_get_array_length(env_, names, &length);
+      // A listing text: its names are asked for by their text, which spares
+      // two host calls per property.
+      status = listing_.read(env_, listed);
+      if (status == napi_ok && take_listing(listing_.text(), frame)) return napi_ok;
+      if (status != napi_ok && status != napi_string_expected) return status;
+      // Else an array of names, or undefined where the host must list them.
+      frame.names = listed;
+      status = napi_get_array_length(env_, listed, &length);
+      frame.length = length;
       if (status != napi_array_expected) return status;
     }
-    napi_status status = napi_get_property_names(env_, object, &names);
-    if (status == napi_ok) status = napi_get_array_length(env_, names, &length);
+    napi_status status = napi_get_property_names(env_, frame.object, &frame.names);
+    if (status == napi_ok) status = napi_get_array_length(env_, frame.names, &length);
+    frame.length = length;
     return status;
+  }
+
+  // A listing text is the count of names, then each name, every one after
+  // a NUL. Its names go to name_texts, each ended by a NUL, so that each is
+  // a C string for the host. A text whose NULs do not add up (a name that
+  // holds one) is not taken, and the host lists the names instead.
+  bool take_listing(std::string_view text, LiveFrame& frame) {
+    const std::size_t first_nul = text.find('\0');
+    const std::string_view digits = text.substr(0, first_nul);
+    std::uint64_t count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (error != std::errc() || end != digits.data() + digits.size()) return false;
+    if (count == 0) {
+      if (first_nul != std::string_view::npos) return false;
+    } else {
+      if (first_nul == std::string_view::npos) return false;
+      const std::string_view names = text.substr(first_nul + 1);
+      if (static_cast<std::uint64_t>(std::count(names.begin(), names.end(), '\0')) != count - 1) return false;
+      frame.names_start = name_texts_.size();
+      frame.names_at = frame.names_start;
+      name_texts_.append(names);
+      name_texts_.push_back('\0');
+    }
+    frame.kind = LiveFrame::Kind::NamedObject;
+    frame.length = count;
+    return true;
   }
 
   // The names a typed array inherits in for-in order: those its prototype
@@ -271,6 +312,7 @@ class LiveWalk {
         return visit(item, child_depth);
       }
       case LiveFrame::Kind::TypedArray: return step_index(frame.object, index, child_depth);
+      case LiveFrame::Kind::NamedObject: return step_named(frame, child_depth);
       case LiveFrame::Kind::Object: break;
     }
     return step_property(frame.object, frame.names, index, child_depth);
@@ -286,6 +328,19 @@ class LiveWalk {
     if (status != napi_ok) return status;
     return write_property(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), value,
                           child_depth);
+  }
+
+  // The next property of a listing text, asked for by its name's text.
+  napi_status step_named(LiveFrame& frame, std::uint32_t child_depth) {
+    const char* name = name_texts_.data() + frame.names_at;
+    const std::size_t length = std::strlen(name);
+    frame.names_at += length + 1;
+    napi_value value = nullptr;
+    ++handles_unscoped_;
+    const napi_status status = napi_get_named_property(env_, frame.object, name, &value);
+    if (status != napi_ok) return status;
+    // The key is copied into the layout before anything below is listed.
+    return write_property(std::string_view(name, length), value, child_depth);
   }
 
   napi_status step_property(napi_value object, napi_value names, std::uint32_t index, std::uint32_t child_depth) {
@@ -347,6 +402,7 @@ class LiveWalk {
       }
     }
     layout_.close();
+    if (frame.kind == LiveFrame::Kind::NamedObject && frame.length != 0) name_texts_.resize(frame.names_start);
     napi_status status = frame.scope == nullptr ? napi_ok : napi_close_handle_scope(env_, frame.scope);
     if (status == napi_ok) status = path_.pop();
     return status;
@@ -364,6 +420,8 @@ class LiveWalk {
   std::vector<LiveFrame>& frames_;
   TextBuffer& key_;
   TextBuffer& value_;
+  TextBuffer& listing_;
+  std::string& name_texts_;
   JsPathSet path_;
   bool reuses_name_arrays_;
 };

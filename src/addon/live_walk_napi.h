@@ -22,12 +22,15 @@ namespace kirvane::addon {
 struct LiveFrame {
   enum class Kind : std::uint8_t {
     Array,       // elements by index
-    Object,      // properties by the names the host lists
+    Object,      // properties by the names in an array of names
+    NamedObject,  // properties by the names of a listing text, in name_texts
     TypedArray,  // properties whose names are its indices, made here
   };
   Kind kind;
   napi_value object;
   napi_value names;     // property names of an Object
+  std::size_t names_start;  // a NamedObject's names in name_texts, each ended by NUL
+  std::size_t names_at;     // and the next one to read
   std::uint64_t length;  // elements, or property names in for-in order
   std::uint32_t limit;
   std::uint32_t next;
@@ -42,6 +45,8 @@ struct LiveScratch {
   std::vector<napi_value> path;
   TextBuffer key;
   TextBuffer value;
+  TextBuffer listing;      // the last listing text read
+  std::string name_texts;  // the names of the open NamedObjects, outermost first
   // Whether this walk may use the name arrays that the environment keeps
   // for reuse: only the outermost call on a thread does, so a call made
   // from a getter during a walk never overwrites names still being read.

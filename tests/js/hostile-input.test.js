@@ -145,6 +145,14 @@ test('names are listed as for-in lists them, whichever way the walk takes', () =
         a: { get first() { reads.push('getter'); Object.prototype.polluted = 'seen'; return 1; } },
         b: { later: 2 },
       }),
+      // Names that cannot be asked for by their UTF-8 text, beside ones that can.
+      nul: () => ({ 'a\u0000b': 1, c: 2 }),
+      loneSurrogate: () => ({ '\ud800x': 1, c: 2 }),
+      unicode: () => ({ é: 1, '😀': 2, '': 3, 0: 4, '\u2028': 5 }),
+      // Name lists that repeat, and ones that differ only in order or length.
+      repeated: () => ({ list: [{ b: 1, a: 2 }, { b: 3, a: 4 }, { a: 5, b: 6 }, { b: 7, a: 8, c: 9 }, { b: 10, a: 11 }] }),
+      many: () => ({ wide: Object.fromEntries(Array.from({ length: 510 }, (_, i) => [`k${i}`, i])) }),
+      getters: () => ({ o: { get z() { reads.push('z'); return { get y() { reads.push('y'); return 1; } }; }, w: 2 } }),
     };
     const run = (serializer) => {
       const result = {};
@@ -157,12 +165,26 @@ test('names are listed as for-in lists them, whichever way the walk takes', () =
       return result;
     };
     const quick = run(addon);
+    const again = run(addon);
     Object.keys = () => ['patched'];
     Object.getPrototypeOf = () => null;
-    return { quick, host: run(direct), patched: run(addon) };
+    const patched = run(addon);
+    // Index accessors on Array.prototype see nothing of the walk's lists.
+    let accessorHits = 0;
+    const indexAccessor = { get: () => ++accessorHits, set: () => ++accessorHits, configurable: true };
+    for (const index of ['0', '1', '2', '3', '7']) Object.defineProperty(Array.prototype, index, indexAccessor);
+    const underAccessors = ['plain', 'repeated', 'unicode', 'nul'].map((name) => addon.fastSerialize('info', 'm', 0, 's', cases[name]()));
+    for (const index of ['0', '1', '2', '3', '7']) delete Array.prototype[index];
+    return { quick, again, host: run(direct), patched, underAccessors, accessorHits };
   });
   assert.deepEqual(out.quick, out.host);
+  assert.deepEqual(out.again, out.host);
   assert.deepEqual(out.patched, out.host);
+  assert.deepEqual(out.underAccessors, ['plain', 'repeated', 'unicode', 'nul'].map((name) => out.host[name].line));
+  assert.equal(out.accessorHits, 0);
+  assert.ok(out.host.nul.line.includes('"a\\u0000b":1.0'));
+  assert.ok(out.host.many.line.includes('"_truncated":"10 keys omitted"'));
+  assert.deepEqual(out.host.getters.reads, ['z', 'y']);
   assert.ok(out.host.classInstance.line.includes('"inherited":"yes"'));
   assert.ok(out.host.pollutedMidway.line.includes('"b":{"later":2.0,"polluted":"seen"}'));
   assert.deepEqual(out.host.proxies.reads.slice(0, 4), ['ownKeys ', 'getOwnPropertyDescriptor b', 'getOwnPropertyDescriptor a', 'getPrototypeOf ']);
