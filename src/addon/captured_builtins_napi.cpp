@@ -57,9 +57,8 @@ constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectP
     if (names === undefined) names = kept[slot] = list();
     let count = 0;
     for (const name in object) names[++count] = name;
-    names[0] = count;
-    names.length = count + 1;
-    // The same names come again and again: their text is made once.
+    // The same names come again and again: their text is made once (and
+    // only then is the array cut to them, which takes a call into the host).
     let seen = texts[slot];
     if (seen === undefined) seen = texts[slot] = list();
     search: for (let e = 0; e < seen.length; e += 2) {
@@ -70,6 +69,8 @@ constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectP
       }
       return seen[e + 1];
     }
+    names[0] = count;
+    names.length = count + 1;
     const text = join(names, '\0');
     if (!isWellFormed(text)) return keys(object);
     if (count <= kMostKnownNames) {
