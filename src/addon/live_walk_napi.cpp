@@ -1,6 +1,7 @@
 #include "addon/live_walk_napi.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -49,7 +50,8 @@ class LiveWalk {
   }
 
   // Walks the root value, already begun in the layout.
-  napi_status run(napi_value value) {
+  // `type` is the root's type when the caller has asked for it already.
+  napi_status run(napi_value value, const napi_valuetype* type) {
     // Taken here, in the call's own scope, so the handles outlive every
     // scope the walk opens.
     const CapturedBuiltins* builtins = captured_builtins(env_);
@@ -58,7 +60,7 @@ class LiveWalk {
          napi_get_undefined(env_, &undefined_) != napi_ok)) {
       plain_names_ = nullptr;
     }
-    napi_status status = visit(value, 0);
+    napi_status status = type != nullptr ? visit_typed(value, *type, 0) : visit(value, 0);
     while (status == napi_ok && !frames_.empty()) status = step();
     return status;
   }
@@ -84,16 +86,26 @@ class LiveWalk {
     // Most values are strings: reading one as a string first settles its
     // type in the same host call.
     napi_status status = value_.read(env_, value);
-    if (status == napi_ok) {
-      const std::size_t mark = layout_.mark();
-      writer_.write_clean_string(value_.text(), false);
-      layout_.end_scalar(mark);
-      return napi_ok;
-    }
+    if (status == napi_ok) return write_read_string();
     if (status != napi_string_expected) return status;
     napi_valuetype type;
     if ((status = napi_typeof(env_, value, &type)) != napi_ok) return status;
+    return visit_typed(value, type, depth);
+  }
+
+  // The string just read into value_.
+  napi_status write_read_string() {
+    const std::size_t mark = layout_.mark();
+    writer_.write_clean_string(value_.text(), false);
+    layout_.end_scalar(mark);
+    return napi_ok;
+  }
+
+  // The same for a value whose type is known, within the depth limit.
+  napi_status visit_typed(napi_value value, napi_valuetype type, std::uint32_t depth) {
+    napi_status status = napi_ok;
     switch (type) {
+      case napi_string: return (status = value_.read(env_, value)) == napi_ok ? write_read_string() : status;
       case napi_boolean: {
         bool flag = false;
         status = napi_get_value_bool(env_, value, &flag);
@@ -141,8 +153,13 @@ class LiveWalk {
     if (handles_unscoped_ >= kHandlesPerScope) {
       if ((status = napi_open_handle_scope(env_, &scope)) != napi_ok) return status;
       handles_unscoped_ = 0;
+      ++open_scopes_;
     }
-    auto close_scope = [&] { return scope == nullptr ? napi_ok : napi_close_handle_scope(env_, scope); };
+    auto close_scope = [&] {
+      if (scope == nullptr) return napi_ok;
+      --open_scopes_;
+      return napi_close_handle_scope(env_, scope);
+    };
     // Arrays are never Error objects: asking is_array first spares them
     // the second question.
     LiveFrame frame{LiveFrame::Kind::Object, object, nullptr, 0, 0, 0, 0, 0, depth, scope};
@@ -208,9 +225,7 @@ class LiveWalk {
       napi_value args[2] = {frame.object, undefined_};
       napi_value listed = nullptr;
       napi_status status = napi_ok;
-      if (reuses_name_arrays_ && frame.depth < kReusedNameDepths) {
-        status = napi_create_uint32(env_, frame.depth, &args[1]);
-      }
+      if (reuses_name_arrays_ && frame.depth < kReusedNameDepths) status = slot_number(frame.depth, args[1]);
       if (status == napi_ok) status = napi_call_function(env_, undefined_, plain_names_, 2, args, &listed);
       if (status != napi_ok) return status;
       // A listing text: its names are asked for by their text, which spares
@@ -227,6 +242,19 @@ class LiveWalk {
     napi_status status = napi_get_property_names(env_, frame.object, &frame.names);
     if (status == napi_ok) status = napi_get_array_length(env_, frame.names, &length);
     frame.length = length;
+    return status;
+  }
+
+  // The number of a listing slot. One made while no scope of the walk's
+  // own is open lives as long as the walk, and is kept for the next
+  // container at that depth.
+  napi_status slot_number(std::uint32_t depth, napi_value& number) {
+    if (slot_numbers_[depth] != nullptr) {
+      number = slot_numbers_[depth];
+      return napi_ok;
+    }
+    const napi_status status = napi_create_uint32(env_, depth, &number);
+    if (status == napi_ok && open_scopes_ == 0) slot_numbers_[depth] = number;
     return status;
   }
 
@@ -403,6 +431,7 @@ class LiveWalk {
     }
     layout_.close();
     if (frame.kind == LiveFrame::Kind::NamedObject && frame.length != 0) name_texts_.resize(frame.names_start);
+    if (frame.scope != nullptr) --open_scopes_;
     napi_status status = frame.scope == nullptr ? napi_ok : napi_close_handle_scope(env_, frame.scope);
     if (status == napi_ok) status = path_.pop();
     return status;
@@ -411,6 +440,8 @@ class LiveWalk {
   // Handles made since the innermost scope opened, counted roughly.
   static constexpr std::uint32_t kHandlesPerScope = 1024;
   std::uint32_t handles_unscoped_ = 0;
+  std::uint32_t open_scopes_ = 0;  // of the walk's own, in the frames
+  std::array<napi_value, kReusedNameDepths> slot_numbers_{};
 
   napi_env env_;
   napi_value plain_names_ = nullptr;
@@ -434,14 +465,14 @@ void write_line_from_value(napi_env env, const config::ConfigView& view, const j
   serialize::SortedLayout& layout = live.layout;
   layout.clear();
   napi_valuetype type;
-  const bool absent =
-      napi_typeof(env, metadata, &type) == napi_ok && (type == napi_undefined || type == napi_null);
+  const bool typed = napi_typeof(env, metadata, &type) == napi_ok;
+  const bool absent = typed && (type == napi_undefined || type == napi_null);
   if (!absent) {
     serialize::ValueWriter writer(view, core.walk, layout.text());
     bool walked = false;
     {
       LiveWalk walk(env, writer, live);
-      walked = walk.run(metadata) == napi_ok;
+      walked = walk.run(metadata, typed ? &type : nullptr) == napi_ok;
     }
     if (!walked) layout.clear();
   }
