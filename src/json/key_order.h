@@ -78,21 +78,27 @@ class KeyOrderMemo {
     }
     kept.ends.clear();
     kept.keys.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string_view key = key_of(static_cast<std::uint32_t>(i));
-      if (kept.keys.size() + key.size() > kMostBytes) {
-        kept.ends.clear();
-        json::for_each_in_key_order(order, count, key_of, keep);
-        return;
-      }
-      kept.keys.append(key);
-      kept.ends.push_back(static_cast<std::uint32_t>(kept.keys.size()));
-    }
     kept.order.clear();
-    json::for_each_in_key_order(order, count, key_of, [&](std::uint32_t i) {
-      kept.order.push_back(i);
-      keep(i);
-    });
+    try {
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view key = key_of(static_cast<std::uint32_t>(i));
+        if (kept.keys.size() + key.size() > kMostBytes) {
+          kept.ends.clear();
+          json::for_each_in_key_order(order, count, key_of, keep);
+          return;
+        }
+        kept.keys.append(key);
+        kept.ends.push_back(static_cast<std::uint32_t>(kept.keys.size()));
+      }
+      json::for_each_in_key_order(order, count, key_of, [&](std::uint32_t i) {
+        kept.order.push_back(i);
+        keep(i);
+      });
+    } catch (...) {
+      // Out of memory part way: a sequence kept in part must never match.
+      kept.ends.clear();
+      throw;
+    }
   }
 
  private:

@@ -43,8 +43,14 @@ TEST(Tape, ReadsWhatTheTreeReaderReads) {
 TEST(Tape, ObjectsRepeatingTheKeysBeforeThemAreOrderedAlike) {
   std::string many_keys;
   std::string long_keys;
-  for (int i = 70; i > 0; --i) many_keys += (many_keys.empty() ? "" : ",") + ("\"k" + std::to_string(i) + "\":" + std::to_string(i));
-  for (char c = 'z'; c >= 'a'; --c) long_keys += (long_keys.empty() ? "" : ",") + ("\"" + std::string(300, c) + "\":1");
+  for (int i = 70; i > 0; --i) {
+    if (!many_keys.empty()) many_keys += ',';
+    many_keys.append("\"k").append(std::to_string(i)).append("\":").append(std::to_string(i));
+  }
+  for (char c = 'z'; c >= 'a'; --c) {
+    if (!long_keys.empty()) long_keys += ',';
+    long_keys.append("\"").append(std::string(300, c)).append("\":1");
+  }
   const std::string texts[] = {
       R"([{"b":1,"a":2},{"b":3,"a":4},{"b":5,"a":6}])",
       R"([{"b":1,"a":2},{"a":3,"b":4},{"b":5,"a":6}])",
