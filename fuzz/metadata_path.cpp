@@ -1,7 +1,7 @@
 // Serializes any bytes as metadata text under the built-in record: the
-// result is one JSON line or the invalid-metadata text, and the dual output
-// agrees with the single one (with no names, patterns or rules installed,
-// masked and raw are the same line).
+// result is one JSON line, with its keys in order, or the invalid-metadata
+// text, and the dual output agrees with the single one (with no names,
+// patterns or rules installed, masked and raw are the same line).
 
 #include <cmath>
 #include <cstddef>
@@ -13,6 +13,7 @@
 
 #include "serialize/from_json.h"
 #include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "json/tape.h"
 #include "serialize/markers.h"
 
@@ -37,7 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string line =
       serialize::fast_serialize_from_json("info", "msg", "svc", metadata, timestamp);
-  if (line != serialize::kInvalidMetadataJson && !json::parse_json(line)) std::abort();
+  if (line != serialize::kInvalidMetadataJson) {
+    // A line is one JSON object whose keys come in order: read and written
+    // again, it is the same text.
+    const auto read_back = json::parse_json(line);
+    if (!read_back) std::abort();
+    std::string rewritten;
+    json::write_json(*read_back, rewritten);
+    if (rewritten != line) std::abort();
+  }
 
   const serialize::DualLines dual =
       serialize::fast_serialize_from_json_dual("info", "msg", "svc", metadata, timestamp);
