@@ -1,6 +1,9 @@
 #include "addon/captured_builtins_napi.h"
 
+#include <cstdint>
 #include <memory>
+
+#include "serialize/markers.h"
 
 namespace kirvane::addon {
 namespace {
@@ -22,12 +25,12 @@ napi_status keep(napi_env env, napi_value value, napi_ref& ref) { return napi_cr
 // traps would see the extra reads, class instances, inherited enumerable
 // names) is left to the host's listing: the function answers undefined.
 // With a slot number the answer is one text: the count of names, then each
-// name, every one after a NUL, joined in an array of the function's own,
+// name (of at most the first mostRead), every one after a NUL, joined in an array of the function's own,
 // one per slot and reused from call to call. The walk passes a container's
 // depth, and a call made during another's walk passes none and takes the
 // array of names. Names that are no well-formed text could not be asked
 // for by their UTF-8 form, so they come as an array too.
-constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectPrototype, isProxy) {
+constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectPrototype, isProxy, mostRead) {
   'use strict';
   // Taken now, as they are while the module loads.
   const uncurry = Function.prototype.bind.bind(Function.prototype.call);
@@ -69,8 +72,10 @@ constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectP
       }
       return seen[e + 1];
     }
+    // The walk reads the first mostRead names; of the others it needs only
+    // their count, so a very wide object's text stays short.
     names[0] = count;
-    names.length = count + 1;
+    names.length = (count < mostRead ? count : mostRead) + 1;
     const text = join(names, '\0');
     if (!isWellFormed(text)) return keys(object);
     if (count <= kMostKnownNames) {
@@ -90,7 +95,7 @@ napi_status make_plain_names(napi_env env, napi_value global, napi_value is_prox
   napi_status status = napi_typeof(env, is_proxy, &type);
   if (status != napi_ok || type != napi_function) return status;
   napi_value object = nullptr;
-  napi_value args[4] = {};
+  napi_value args[5] = {};
   napi_value source = nullptr;
   napi_value factory = nullptr;
   napi_value function = nullptr;
@@ -99,9 +104,10 @@ napi_status make_plain_names(napi_env env, napi_value global, napi_value is_prox
   if (status == napi_ok) status = napi_get_named_property(env, object, "getPrototypeOf", &args[1]);
   if (status == napi_ok) status = napi_get_named_property(env, object, "prototype", &args[2]);
   args[3] = is_proxy;
+  if (status == napi_ok) status = napi_create_uint32(env, static_cast<std::uint32_t>(serialize::kMaxObjectEntries), &args[4]);
   if (status == napi_ok) status = napi_create_string_utf8(env, kPlainNamesSource, NAPI_AUTO_LENGTH, &source);
   if (status == napi_ok) status = napi_run_script(env, source, &factory);
-  if (status == napi_ok) status = napi_call_function(env, global, factory, 4, args, &function);
+  if (status == napi_ok) status = napi_call_function(env, global, factory, 5, args, &function);
   if (status == napi_ok) status = keep(env, function, ref);
   return status;
 }

@@ -258,8 +258,8 @@ class LiveWalk {
     return status;
   }
 
-  // A listing text is the count of names, then each name, every one after
-  // a NUL. Its names go to name_texts, each ended by a NUL, so that each is
+  // A listing text is the count of names, then each name the walk reads,
+  // every one after a NUL. Its names go to name_texts, each ended by a NUL, so that each is
   // a C string for the host. A text whose NULs do not add up (a name that
   // holds one) is not taken, and the host lists the names instead.
   bool take_listing(std::string_view text, LiveFrame& frame) {
@@ -272,8 +272,10 @@ class LiveWalk {
       if (first_nul != std::string_view::npos) return false;
     } else {
       if (first_nul == std::string_view::npos) return false;
+      // Only the names the walk reads come in the text.
+      const std::uint64_t listed = std::min<std::uint64_t>(count, serialize::kMaxObjectEntries);
       const std::string_view names = text.substr(first_nul + 1);
-      if (static_cast<std::uint64_t>(std::count(names.begin(), names.end(), '\0')) != count - 1) return false;
+      if (static_cast<std::uint64_t>(std::count(names.begin(), names.end(), '\0')) != listed - 1) return false;
       frame.names_start = name_texts_.size();
       frame.names_at = frame.names_start;
       name_texts_.append(names);
