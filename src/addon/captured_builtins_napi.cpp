@@ -25,11 +25,11 @@ napi_status keep(napi_env env, napi_value value, napi_ref& ref) { return napi_cr
 // traps would see the extra reads, class instances, inherited enumerable
 // names) is left to the host's listing: the function answers undefined.
 // With a slot number the answer is one text: the count of names, then each
-// name (of at most the first mostRead), every one after a NUL, joined in an array of the function's own,
-// one per slot and reused from call to call. The walk passes a container's
-// depth, and a call made during another's walk passes none and takes the
-// array of names. Names that are no well-formed text could not be asked
-// for by their UTF-8 form, so they come as an array too.
+// of the first mostRead names, every one after a NUL, joined in an array of
+// the function's own, one per slot and reused from call to call. The walk
+// passes a container's depth, and a call made during another's walk passes
+// none and takes the array of names. Names that are no well-formed text
+// could not be asked for by their UTF-8 form, so they come as an array too.
 constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectPrototype, isProxy, mostRead) {
   'use strict';
   // Taken now, as they are while the module loads.
