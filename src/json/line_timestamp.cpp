@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 #include "json/json_writer.h"
@@ -117,15 +118,13 @@ char* put_year(char* p, std::int64_t year) noexcept {
 
 // Writes the date text of `millis` into `buffer` and returns its end, or
 // nullptr when the date lies outside the range written.
-char* put_date_text(char (&buffer)[kDateTextCapacity], std::int64_t millis) noexcept {
-  if (millis < kFirstDatedMillis || millis > kLastDatedMillis) return nullptr;
-  std::int64_t milli_of_second;
-  const std::int64_t seconds = floor_div(millis, 1000, milli_of_second);
+// Writes the date and time of day of `seconds` since the epoch, down to the
+// second, and returns its end.
+char* put_second_text(char* p, std::int64_t seconds) noexcept {
   std::int64_t second_of_day;
   const std::int64_t days = floor_div(seconds, 86400, second_of_day);
   const CivilDate date = civil_from_days(days);
-
-  char* p = put_year(buffer, date.year);
+  p = put_year(p, date.year);
   *p++ = '-';
   p = put_digits(p, date.month, 2);
   *p++ = '-';
@@ -135,7 +134,29 @@ char* put_date_text(char (&buffer)[kDateTextCapacity], std::int64_t millis) noex
   *p++ = ':';
   p = put_digits(p, second_of_day / 60 % 60, 2);
   *p++ = ':';
-  p = put_digits(p, second_of_day % 60, 2);
+  return put_digits(p, second_of_day % 60, 2);
+}
+
+// The text of the last second written on this thread: a logger writes many
+// lines within one second, and the calendar arithmetic costs more than the
+// rest of a short line's assembly.
+struct LastSecond {
+  std::int64_t seconds = 0;
+  std::uint8_t length = 0;  // 0 until a text is kept
+  char text[kDateTextCapacity];
+};
+
+char* put_date_text(char (&buffer)[kDateTextCapacity], std::int64_t millis) noexcept {
+  if (millis < kFirstDatedMillis || millis > kLastDatedMillis) return nullptr;
+  std::int64_t milli_of_second;
+  const std::int64_t seconds = floor_div(millis, 1000, milli_of_second);
+  thread_local LastSecond last;
+  if (last.length == 0 || last.seconds != seconds) {
+    last.length = static_cast<std::uint8_t>(put_second_text(last.text, seconds) - last.text);
+    last.seconds = seconds;
+  }
+  std::memcpy(buffer, last.text, last.length);
+  char* p = buffer + last.length;
   if (milli_of_second != 0) {
     *p++ = '.';
     p = put_digits(p, milli_of_second, 3);

@@ -75,7 +75,9 @@ class TapeReader {
   const char* p_;
   const char* end_;
   TapeLimits limits_;
-  std::array<Open, kMaxNesting> open_{};
+  // Only the first depth_ are ever read, so the array is left unset: zeroing
+  // it would cost more than reading a short text.
+  std::array<Open, kMaxNesting> open_;
   std::size_t depth_ = 0;
 };
 

@@ -30,9 +30,22 @@ class ByteScreen {
   // that matches, always set for one the screen knows nothing about (one
   // that can match the empty text, say).
   std::uint8_t may_match(std::string_view text) const noexcept {
-    std::uint8_t bits = always_;
-    for (const char c : text) bits |= needs_[static_cast<unsigned char>(c)];
-    return bits;
+    // Four lanes keep the lookups independent. They are plain integers on
+    // purpose: packed into a vector register, the table's bytes would be
+    // gathered through the stack, and that store-to-load stall costs more
+    // than the lookups themselves.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    unsigned a = always_, b = 0, c = 0, d = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+      a |= needs_[bytes[i]];
+      b |= needs_[bytes[i + 1]];
+      c |= needs_[bytes[i + 2]];
+      d |= needs_[bytes[i + 3]];
+    }
+    for (; i < size; ++i) a |= needs_[bytes[i]];
+    return static_cast<std::uint8_t>(a | b | c | d);
   }
 
  private:
