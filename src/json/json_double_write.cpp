@@ -22,6 +22,18 @@ void write_json_double(double value, std::string& out) {
     out.append(std::signbit(value) ? "-0.0" : "0.0");
     return;
   }
+  // A whole number below 10^16 is its digits and ".0": the shortest digits
+  // that give it back are its own, and its exponent is at most 15.
+  if (std::fabs(value) < 1e16) {
+    const auto whole = static_cast<long long>(value);
+    if (static_cast<double>(whole) == value) {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+      out.append(digits, end);
+      out.append(".0");
+      return;
+    }
+  }
   // Shortest round-trip digits in scientific form: [-]d[.ddd]e(+|-)XX.
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
