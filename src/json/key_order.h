@@ -59,9 +59,9 @@ void for_each_in_key_order(std::vector<std::uint32_t>& order, std::size_t count,
 // the very same order come again and again, as the records of an array and
 // as the entries one call site logs call after call, and take their order
 // without sorting again. A few sequences are kept per memo, by a quick
-// pick of their count and first and last keys; each is checked key by key
-// before it is used. The keys are copied, so nothing is kept of the text
-// they came from.
+// pick of their count and first and last keys, four to each pick; each is
+// checked key by key before it is used. The keys are copied, so nothing is
+// kept of the text they came from.
 class KeyOrderMemo {
  public:
   // for_each_in_key_order, answered from the memo when it holds the keys.
@@ -71,11 +71,17 @@ class KeyOrderMemo {
       json::for_each_in_key_order(order, count, key_of, keep);
       return;
     }
-    Sequence& kept = sequences_[pick(count, key_of)];
-    if (kept.ends.size() == count && kept.holds(count, key_of)) {
-      for (const std::uint32_t i : kept.order) keep(i);
-      return;
+    Set& set = sets_[pick(count, key_of)];
+    for (const Sequence& way : set.ways) {
+      if (way.ends.size() == count && way.holds(count, key_of)) {
+        for (const std::uint32_t i : way.order) keep(i);
+        return;
+      }
     }
+    // A miss takes the ways in turn, so the sequences of one entry that
+    // land in one set do not push each other out call after call.
+    Sequence& kept = set.ways[set.next_victim];
+    set.next_victim = (set.next_victim + 1) % kWays;
     kept.ends.clear();
     kept.keys.clear();
     kept.order.clear();
@@ -103,10 +109,11 @@ class KeyOrderMemo {
 
  private:
   // Objects beyond these sizes are sorted every time, so the memo stays
-  // small: at most kSequences * kMostBytes of keys.
+  // small: at most kSets * kWays * kMostBytes of keys.
   static constexpr std::size_t kMostKeys = 64;
   static constexpr std::size_t kMostBytes = 1024;
-  static constexpr std::size_t kSequences = 16;  // a power of two
+  static constexpr std::size_t kSets = 16;  // a power of two
+  static constexpr std::size_t kWays = 4;
 
   struct Sequence {
     std::string keys;                 // the keys' bytes, one after another
@@ -135,10 +142,15 @@ class KeyOrderMemo {
       for (std::size_t i = 0; i < key.size() && i < 8; ++i) h = h * 131 + static_cast<unsigned char>(key[i]);
     }
     h *= 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 60) & (kSequences - 1);
+    return static_cast<std::size_t>(h >> 60) & (kSets - 1);
   }
 
-  std::array<Sequence, kSequences> sequences_;
+  struct Set {
+    std::array<Sequence, kWays> ways;
+    std::size_t next_victim = 0;
+  };
+
+  std::array<Set, kSets> sets_;
 };
 
 }  // namespace kirvane::json

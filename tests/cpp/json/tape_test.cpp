@@ -51,6 +51,16 @@ TEST(Tape, ObjectsRepeatingTheKeysBeforeThemAreOrderedAlike) {
     if (!long_keys.empty()) long_keys += ',';
     long_keys.append("\"").append(std::string(300, c)).append("\":1");
   }
+  // Sequences that the memo files under one pick (the same count, first and
+  // last keys): four met in turn, then six, more than it keeps there.
+  std::string same_pick;
+  for (const int kinds : {4, 4, 6, 6}) {
+    for (int i = 1; i <= kinds; ++i) {
+      if (!same_pick.empty()) same_pick += ',';
+      const char middle = static_cast<char>(i % 2 == 0 ? 'a' + i : '0' + i);
+      same_pick.append("{\"z\":1,\"").append(1, middle).append("\":2,\"b\":3}");
+    }
+  }
   const std::string texts[] = {
       R"([{"b":1,"a":2},{"b":3,"a":4},{"b":5,"a":6}])",
       R"([{"b":1,"a":2},{"a":3,"b":4},{"b":5,"a":6}])",
@@ -65,6 +75,7 @@ TEST(Tape, ObjectsRepeatingTheKeysBeforeThemAreOrderedAlike) {
       R"([{"b\u0000":1,"a":2},{"b":3,"a":4}])",
       "[{" + many_keys + "},{" + many_keys + "}]",
       "[{" + long_keys + "},{" + long_keys + "}]",
+      "[" + same_pick + "]",
   };
   for (const std::string& text : texts) {
     Tape tape;
