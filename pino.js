@@ -51,10 +51,10 @@ class KirvaneDestination extends EventEmitter {
   write(chunk) {
     const text = typeof chunk === 'string' ? chunk : String(chunk);
     const end = text.indexOf('\n');
-    if (end === -1 || end === text.length - 1) return this.#target.write(`${this.#format.serialize(text)}\n`);
+    if (end === -1 || end === text.length - 1) return this.#target.write(this.#format.serializeLine(text));
     let lines = '';
     for (const line of text.split('\n')) {
-      if (line.trim() !== '') lines += `${this.#format.serialize(line)}\n`;
+      if (line.trim() !== '') lines += this.#format.serializeLine(line);
     }
     return this.#target.write(lines);
   }

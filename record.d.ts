@@ -63,6 +63,8 @@ export class RecordFormat {
   constructor(options?: RecordOptions);
   /** The line of one record; INVALID_RECORD_LINE when the text is no JSON object. */
   serialize(text: string): string;
+  /** The same line followed by "\n", ready for a stream of JSON lines. */
+  serializeLine(text: string): string;
   /**
    * The lines of whole JSON lines. A line that is no JSON object is never
    * copied: it becomes a "warn" line with the message "unparsed line" and the

@@ -44,6 +44,11 @@ class RecordFormat {
     return tools.serializeRecord(this.#format, text);
   }
 
+  // The same line followed by "\n", as a stream of JSON lines writes it.
+  serializeLine(text) {
+    return tools.serializeRecord(this.#format, text, true);
+  }
+
   // The lines of whole JSON lines in a Buffer: { output (a Buffer of
   // lines, each ending in "\n"), records, unparsed, timeReplaced,
   // consumed (bytes), stoppedAtLine (0 unless stopAtUnparsed stopped it),

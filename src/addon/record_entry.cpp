@@ -80,7 +80,7 @@ napi_value create_record_format_call(napi_env env, napi_callback_info info) {
 }
 
 napi_value serialize_record_call(napi_env env, napi_callback_info info) {
-  auto argv = read_call<2>(env, info);
+  auto argv = read_call<3>(env, info);
   if (!argv.ok()) return fail_call(env, std::move(argv.error()));
   Outcome<HeldFormat*> held = held_format(env, argv.value()[0]);
   if (!held.ok()) return fail_call(env, std::move(held.error()));
@@ -92,6 +92,10 @@ napi_value serialize_record_call(napi_env env, napi_callback_info info) {
   if (status == serialize::RecordStatus::time_replaced) {
     ++held.value()->time_replaced;
   }
+  // A third argument true asks for the line with its newline, so a stream
+  // writes it as it comes, without joining two strings first.
+  bool with_newline = false;
+  if (napi_get_value_bool(env, argv.value()[2], &with_newline) == napi_ok && with_newline) line.push_back('\n');
   return finish_call(env, line_result(env, line));
 }
 

@@ -42,15 +42,21 @@ test('a record gives the line of its fields and the rest as metadata', () => {
     return cases.map(([record, [level, message, time, service, metadata]]) => [
       format.serialize(JSON.stringify(record) + '\n'),
       addon.fastSerializeFromJson(level, message, time, service, JSON.stringify(metadata)),
+      format.serializeLine(JSON.stringify(record)),
     ]);
   });
-  for (const [ours, expected] of result) assert.equal(ours, expected);
+  for (const [ours, expected, withNewline] of result) {
+    assert.equal(ours, expected);
+    assert.equal(withNewline, `${expected}\n`);
+  }
 });
 
 test('records that are no object, missing times, options and bad arguments', () => {
   const result = withRecord((addon, { recordFormat, INVALID_RECORD_LINE }) => {
     const format = recordFormat();
-    const invalid = ['', 'x', '5', '[]', '{"a":'].map((text) => format.serialize(text) === INVALID_RECORD_LINE);
+    const invalid = ['', 'x', '5', '[]', '{"a":'].map(
+      (text) => format.serialize(text) === INVALID_RECORD_LINE && format.serializeLine(text) === `${INVALID_RECORD_LINE}\n`,
+    );
     const before = format.timeReplaced;
     const start = Date.now();
     const line = JSON.parse(format.serialize('{"msg":"no time","time":"soon"}'));
