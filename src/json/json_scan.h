@@ -62,6 +62,38 @@ inline const char* find_string_special(const char* p, const char* end) noexcept 
   return end;
 }
 
+// The closing quote of a string whose bytes from `p` on are all plain (no
+// '\', control byte or byte from 0x80 on comes before the quote), or
+// nullptr when one does or the text ends first. The common string of a log,
+// short and ASCII, is settled from the masks of one load, without reading
+// back the byte found.
+inline const char* find_plain_string_end(const char* p, const char* end) noexcept {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i below_space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
+    const auto others = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, backslash), _mm_cmplt_epi8(chunk, below_space))));
+    if ((quotes | others) == 0) {
+      p += 16;
+      continue;
+    }
+    // The bits up to and including the first quote hold no other special.
+    if (quotes != 0 && (others & (quotes ^ (quotes - 1))) == 0) return p + __builtin_ctz(quotes);
+    return nullptr;
+  }
+#endif
+  for (; p != end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"') return p;
+    if (c == '\\' || c < 0x20 || c >= 0x80) return nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace kirvane::json
 
 namespace kirvane::json {

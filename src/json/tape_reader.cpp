@@ -136,6 +136,11 @@ bool TapeReader::read() {
 // decoded text in the arena.
 bool TapeReader::read_text(TapeText& out) {
   const char* start = p_ + 1;
+  if (const char* quote = find_plain_string_end(start, end_)) {
+    out = TapeText{offset_of(start), static_cast<std::uint32_t>(quote - start), false, false};
+    p_ = quote + 1;
+    return true;
+  }
   const char* p = start;
   bool saw_csi = false;
   for (;;) {

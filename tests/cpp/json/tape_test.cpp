@@ -23,6 +23,14 @@ TEST(Tape, ReadsWhatTheTreeReaderReads) {
       R"("")", R"("plain")", R"("esc\"aped\\\/\b\f\n\r\t")", R"("\u00e9\ud83d\ude00")", "\"caf\xc3\xa9\"",
       R"({"b":1,"a":2})", R"({"a":1,"a":2})", R"({"a":1,"b":2,"a":3})", R"({"\u0061":1,"a":2})",
       R"([[],{},[{}],{"x":[]}])", " \t\n\r[ 1 , 2 ]\n", R"({"Z":1,"a":2,"\u00e9":3,"_":4})",
+      // Strings around the 16 bytes read at once: the quote in either half,
+      // an escape, a non-ASCII character or a control byte before the quote
+      // in the same 16 bytes, or in the next.
+      R"(["0123456789abcd","0123456789abcde","0123456789abcdef","0123456789abcdef0123"])",
+      R"(["0123456"89abcdef","0123456789abcd\","0123456789abcdef
+0","a	b"])",
+      "[\"01234\xc3\xa9789\",\"0123456789abcdef\xc2\x9b\",\"\xc3\xa9\"]",
+      "\"0123456789\x01\"", "\"0123456789abcdef0123\x1f\"", "\"0123456789abcdef0123",
       // Not JSON.
       "", " ", "[", "{", "[1,]", "{\"a\"}", "{\"a\":1,}", "01", "1.", ".5", "+1", "1e", "nul", "truex",
       "\"\x01\"", "\"\\x\"", "\"\\ud800\"", "\"\\udc00\"", "\"\xc3\"", "\"\xed\xa0\x80\"", "[1] 2", "{'a':1}",
