@@ -35,22 +35,32 @@ const char* skip_plain_words(const char* p, const char* end) noexcept {
 
 namespace kirvane::json {
 
+#if defined(__SSE2__)
+// Of 16 bytes at `p`: bit i of `quotes` set when byte i is '"', of `others`
+// when it is '\', a control byte or a byte from 0x80 on.
+struct StringSpecials {
+  unsigned quotes;
+  unsigned others;
+};
+
+inline StringSpecials string_specials(const char* p) noexcept {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed compare: bytes 0x80 and above are negative, so one test finds
+  // them together with the control bytes.
+  const __m128i others = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')),
+                                      _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)));
+  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')))),
+          static_cast<unsigned>(_mm_movemask_epi8(others))};
+}
+#endif
+
 // The first byte at or after `p` that a JSON string cannot copy as it is:
 // '"', '\', a control byte or any byte from 0x80 on; `end` when there is none.
 inline const char* find_string_special(const char* p, const char* end) noexcept {
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  // Signed compare: bytes 0x80 and above are negative, so one test finds
-  // them together with the control bytes.
-  const __m128i below_space = _mm_set1_epi8(0x20);
-  while (end - p >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
-                                         _mm_cmplt_epi8(chunk, below_space));
-    const int mask = _mm_movemask_epi8(special);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+  for (; end - p >= 16; p += 16) {
+    const StringSpecials found = string_specials(p);
+    if (const unsigned mask = found.quotes | found.others; mask != 0) return p + __builtin_ctz(mask);
   }
 #endif
   p = skip_plain_words<true>(p, end);
@@ -69,20 +79,12 @@ inline const char* find_string_special(const char* p, const char* end) noexcept 
 // back the byte found.
 inline const char* find_plain_string_end(const char* p, const char* end) noexcept {
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i below_space = _mm_set1_epi8(0x20);
-  while (end - p >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
-    const auto others = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, backslash), _mm_cmplt_epi8(chunk, below_space))));
-    if ((quotes | others) == 0) {
-      p += 16;
-      continue;
-    }
+  for (; end - p >= 16; p += 16) {
+    const StringSpecials found = string_specials(p);
+    if ((found.quotes | found.others) == 0) continue;
     // The bits up to and including the first quote hold no other special.
-    if (quotes != 0 && (others & (quotes ^ (quotes - 1))) == 0) return p + __builtin_ctz(quotes);
+    const unsigned first_quote_and_before = found.quotes ^ (found.quotes - 1);
+    if (found.quotes != 0 && (found.others & first_quote_and_before) == 0) return p + __builtin_ctz(found.quotes);
     return nullptr;
   }
 #endif
