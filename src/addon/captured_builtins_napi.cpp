@@ -11,7 +11,7 @@ namespace {
 void release_builtins(napi_env env, void* data, void*) {
   std::unique_ptr<CapturedBuiltins> builtins(static_cast<CapturedBuiltins*>(data));
   for (napi_ref ref : {builtins->set_constructor, builtins->set_has, builtins->set_add, builtins->set_delete,
-                       builtins->plain_names}) {
+                       builtins->plain_names, builtins->dual_result}) {
     if (ref != nullptr) napi_delete_reference(env, ref);
   }
 }
@@ -90,6 +90,11 @@ constexpr char kPlainNamesSource[] = R"((function (keys, getPrototypeOf, objectP
   };
 }))";
 
+constexpr char kDualResultSource[] = R"((function dualResult(masked, raw) {
+  'use strict';
+  return { masked, raw };
+}))";
+
 napi_status make_plain_names(napi_env env, napi_value global, napi_value is_proxy, napi_ref& ref) {
   napi_valuetype type = napi_undefined;
   napi_status status = napi_typeof(env, is_proxy, &type);
@@ -132,6 +137,11 @@ napi_status capture_builtins(napi_env env, napi_value is_proxy) {
     if (status == napi_ok) status = napi_get_named_property(env, prototype, method.name, &function);
     if (status == napi_ok) status = keep(env, function, *method.ref);
   }
+  napi_value dual_source = nullptr;
+  napi_value dual_result = nullptr;
+  if (status == napi_ok) status = napi_create_string_utf8(env, kDualResultSource, NAPI_AUTO_LENGTH, &dual_source);
+  if (status == napi_ok) status = napi_run_script(env, dual_source, &dual_result);
+  if (status == napi_ok) status = keep(env, dual_result, builtins->dual_result);
   // Without it the walk lists names through the host alone, as exactly.
   if (status == napi_ok && make_plain_names(env, global, is_proxy, builtins->plain_names) != napi_ok) {
     bool pending = false;

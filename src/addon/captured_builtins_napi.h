@@ -18,6 +18,10 @@ struct CapturedBuiltins {
   // differ from the host's in anything code can see (see kPlainNamesSource
   // in captured_builtins_napi.cpp). Null when the loader gave no proxy test.
   napi_ref plain_names = nullptr;
+  // (masked, raw) => ({ masked, raw }): the dual serializer's answer made
+  // where its two names are already the engine's own strings, which the
+  // host would otherwise look up from their text on every call.
+  napi_ref dual_result = nullptr;
 };
 
 // Takes the built-ins from the environment's globals as they are now and

@@ -4,6 +4,7 @@
 
 #include "addon/call_frame.h"
 #include "addon/call_state.h"
+#include "addon/captured_builtins_napi.h"
 #include "addon/convert.h"
 #include "addon/entry_guard.h"
 #include "addon/live_walk_napi.h"
@@ -16,6 +17,28 @@ namespace {
 // The {masked, raw} object of the dual serializer, properties in that order.
 // When the two lines are the same text, one string serves both.
 Outcome<napi_value> dual_result(napi_env env, std::string_view masked, std::string_view raw, bool same) {
+  if (const CapturedBuiltins* builtins = captured_builtins(env); builtins != nullptr && builtins->dual_result) {
+    napi_value make = nullptr;
+    napi_value receiver = nullptr;
+    napi_value lines[2] = {};
+    napi_status status = napi_get_reference_value(env, builtins->dual_result, &make);
+    if (status == napi_ok) status = napi_get_undefined(env, &receiver);
+    if (status != napi_ok) return NativeError::of(status);
+    Outcome<napi_value> first = line_result(env, masked);
+    if (!first.ok()) return std::move(first.error());
+    lines[0] = first.value();
+    if (same) {
+      lines[1] = lines[0];
+    } else {
+      Outcome<napi_value> second = line_result(env, raw);
+      if (!second.ok()) return std::move(second.error());
+      lines[1] = second.value();
+    }
+    napi_value object = nullptr;
+    status = napi_call_function(env, receiver, make, 2, lines, &object);
+    if (status != napi_ok) return NativeError::of(status);
+    return object;
+  }
   napi_value object = nullptr;
   if (napi_status status = napi_create_object(env, &object); status != napi_ok) {
     return NativeError::of(status);

@@ -25,14 +25,22 @@ test('masked and raw lines of one entry', () => {
       wide: Object.fromEntries(Array.from({ length: 501 }, (_, i) => [`k${String(i).padStart(3, '0')}`, 1])),
     });
     const dual = fastSerializeFromJsonDual('info', 'm', 0, 's', metadata);
+    const plainData = (d) => d.writable && d.enumerable && d.configurable && typeof d.value === 'string';
+    const descriptors = Object.getOwnPropertyDescriptors(dual);
     return {
       keys: Object.keys(dual),
+      // An ordinary object with two ordinary string properties, each call a new one.
+      ordinary:
+        Object.getPrototypeOf(dual) === Object.prototype && Object.isExtensible(dual) &&
+        Object.values(descriptors).every(plainData) &&
+        fastSerializeFromJsonDual('info', 'm', 0, 's', metadata) !== dual,
       dual,
       single: fastSerializeFromJson('info', 'm', 0, 's', metadata),
       empty: ['', '  null \n', 'nope'].map((t) => fastSerializeFromJsonDual('info', 'm', 0, 's', t)),
     };
   });
   assert.deepEqual(out.keys, ['masked', 'raw']);
+  assert.equal(out.ordinary, true);
   assert.equal(out.dual.masked, out.single);
   const masked = JSON.parse(out.dual.masked);
   const raw = JSON.parse(out.dual.raw);
