@@ -70,3 +70,20 @@ test('before any installation both lines use the built-in record', () => {
   const line = '{"level":"info","message":"m","password":"[MAX_DEPTH]","service":"s","timestamp":"1970-01-01T00:00:00+00:00","x":"[MAX_DEPTH]"}';
   assert.deepEqual(out, { masked: line, raw: line });
 });
+
+test('setters that code put on Object.prototype neither see nor take the two lines', () => {
+  const out = inChild('{}', ({ fastSerializeFromJsonDual }) => {
+    let hits = 0;
+    for (const name of ['masked', 'raw']) {
+      Object.defineProperty(Object.prototype, name, { set: () => ++hits, get: () => 'inherited', configurable: true });
+    }
+    const dual = fastSerializeFromJsonDual('info', 'm', 0, 's', '{"a":1}');
+    const own = Object.keys(dual);
+    delete Object.prototype.masked;
+    delete Object.prototype.raw;
+    return { hits, own, masked: dual.masked };
+  });
+  assert.equal(out.hits, 0);
+  assert.deepEqual(out.own, ['masked', 'raw']);
+  assert.match(out.masked, /^\{"a":1,/);
+});
