@@ -134,14 +134,26 @@ napi_value serialize_record_lines_call(napi_env env, napi_callback_info info) {
       status != napi_ok) {
     return fail_call(env, NativeError::of(status, "Failed to create the output buffer"));
   }
-  napi_set_element(env, result, 0, output);
   const double counts[] = {static_cast<double>(summary.records), static_cast<double>(summary.unparsed),
                            static_cast<double>(summary.time_replaced), static_cast<double>(summary.consumed),
                            static_cast<double>(summary.stopped_at_line), static_cast<double>(summary.lines)};
-  for (std::uint32_t i = 0; i < 6; ++i) {
-    Outcome<napi_value> count = number_result(env, counts[i]);
+  // The elements are defined, not set: an index setter that code put on
+  // Array.prototype never sees them or takes one.
+  static constexpr const char* kIndices[] = {"0", "1", "2", "3", "4", "5", "6"};
+  napi_property_descriptor elements[7] = {};
+  for (std::uint32_t i = 0; i < 7; ++i) {
+    elements[i].utf8name = kIndices[i];
+    elements[i].attributes = napi_default_jsproperty;
+    if (i == 0) {
+      elements[i].value = output;
+      continue;
+    }
+    Outcome<napi_value> count = number_result(env, counts[i - 1]);
     if (!count.ok()) return fail_call(env, std::move(count.error()));
-    napi_set_element(env, result, i + 1, count.value());
+    elements[i].value = count.value();
+  }
+  if (napi_status status = napi_define_properties(env, result, 7, elements); status != napi_ok) {
+    return fail_call(env, NativeError::of(status));
   }
   return result;
 }

@@ -141,3 +141,19 @@ test('the ESM forms of the record, pino and winston entries share the CommonJS o
   assert.equal(pino.kirvaneDestination, require(path.join(root, 'pino.js')).kirvaneDestination);
   assert.equal(winston.kirvaneFormat, require(path.join(root, 'winston.js')).kirvaneFormat);
 });
+
+test('index setters that code put on Array.prototype take nothing of serializeLines', () => {
+  const result = withRecord((addon, { recordFormat }) => {
+    const format = recordFormat({ service: 'api' });
+    let hits = 0;
+    for (const index of ['0', '1', '6']) {
+      Object.defineProperty(Array.prototype, index, { set: () => ++hits, get: () => 'inherited', configurable: true });
+    }
+    const lines = format.serializeLines(Buffer.from('{"msg":"a","time":5}\nnope\n'));
+    for (const index of ['0', '1', '6']) delete Array.prototype[index];
+    return { hits, text: lines.output.toString(), records: lines.records, unparsed: lines.unparsed, lines: lines.lines };
+  });
+  assert.equal(result.hits, 0);
+  assert.deepEqual([result.records, result.unparsed, result.lines], [1, 1, 2]);
+  assert.equal(result.text.split('\n').length, 3);
+});
