@@ -31,6 +31,9 @@ constexpr std::uint8_t kAfterCr = 4;
 constexpr std::uint8_t kAfterWord = 8;
 constexpr std::uint8_t kAfterContinuation = 16;
 constexpr std::uint8_t kSearching = 32;
+// Set in the start state of a search that starts threads at its first
+// position alone.
+constexpr std::uint8_t kAnchored = 64;
 
 constexpr int kEnd = -1;  // the "byte" after the last one
 
@@ -90,7 +93,7 @@ class Dfa {
   // Forward search from `from`: with kEarliest, stops at the first match
   // (found at its end); otherwise goes on to the dead state and reports the
   // end of the leftmost-first match.
-  template <bool kEarliest>
+  template <bool kEarliest, bool kAnchoredHere = false>
   DfaAnswer forward(std::string_view haystack, std::size_t from) {
     const std::size_t n = haystack.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(haystack.data());
@@ -98,8 +101,8 @@ class Dfa {
     std::size_t last = kNone;
     std::size_t at = from;
     std::uint32_t s;
-    if (!start_at(bytes, at, s)) return {DfaAnswer::gave_up};
-    if (plan_.can_skip) {
+    if (!start_at(bytes, at, s, kAnchoredHere)) return {DfaAnswer::gave_up};
+    if (plan_.can_skip && !kAnchoredHere) {
       if (Skip k = skip(haystack, at, s); k != Skip::moved) return {k == Skip::no_match ? DfaAnswer::none : DfaAnswer::gave_up};
     }
     const std::uint8_t* classes = plan_.byte_class.data();
@@ -179,9 +182,10 @@ class Dfa {
 
   // The state at `at` before any thread starts; false when the byte before
   // is one the DFA must not judge.
-  bool start_at(const unsigned char* bytes, std::size_t at, std::uint32_t& s) {
+  bool start_at(const unsigned char* bytes, std::size_t at, std::uint32_t& s, bool anchored = false) {
     if (at > 0 && plan_.quit_on_non_ascii && bytes[at - 1] >= 0x80) return false;
-    s = start_state(at == 0 ? kAtStart : context_after(plan_, bytes[at - 1]));
+    const std::uint8_t ctx = at == 0 ? kAtStart : context_after(plan_, bytes[at - 1]);
+    s = start_state(anchored ? static_cast<std::uint8_t>(ctx | kAnchored) : ctx);
     return s != kUnknown;
   }
 
@@ -301,7 +305,7 @@ class Dfa {
     }
     // Without priorities the order does not matter: sorted sets share states.
     if (plan_.reversed) std::sort(next.begin(), next.end());
-    const bool anchored = plan_.reversed || program_.hints.anchored_start;
+    const bool anchored = plan_.reversed || program_.hints.anchored_start || (facts & kAnchored);
     const bool searching = (facts & kSearching) && !matched && !anchored;
     if (next.empty() && !searching) return record(s, byte, kTagged | kDeadTag | match_tag);
     std::uint8_t next_facts = context_after(plan_, static_cast<unsigned char>(byte));
@@ -407,6 +411,11 @@ std::optional<bool> dfa_has_match(const Program& program, DfaCache& cache, std::
 DfaAnswer dfa_match_end(const Program& program, DfaCache& cache, std::string_view haystack,
                         std::size_t from) {
   return Dfa(program, cache).forward<false>(haystack, from);
+}
+
+DfaAnswer dfa_match_end_anchored(const Program& program, DfaCache& cache, std::string_view haystack,
+                                 std::size_t from) {
+  return Dfa(program, cache).forward<false, true>(haystack, from);
 }
 
 DfaAnswer dfa_match_start(const Program& reverse, DfaCache& cache, std::string_view haystack,

@@ -33,7 +33,7 @@ struct DfaCache {
   std::vector<std::uint32_t> set_offsets;  // per state, into `sets`; one more at the end
   std::vector<std::uint32_t> sets;
   std::unordered_map<std::string, std::uint32_t> index;
-  std::array<std::uint32_t, 64> start_state{};  // table offset per facts, or unknown
+  std::array<std::uint32_t, 128> start_state{};  // table offset per facts, or unknown
   std::size_t bytes = 0;
   int clears = 0;  // restarts during the current search
   // Scratch for building transitions.
@@ -63,6 +63,12 @@ std::optional<bool> dfa_has_match(const Program& program, DfaCache& cache, std::
 // The end of the leftmost-first match starting at or after `from`.
 DfaAnswer dfa_match_end(const Program& program, DfaCache& cache, std::string_view haystack,
                         std::size_t from);
+
+// The end of the leftmost-first match that starts exactly at `from`. When
+// no match can start before `from`, a match found here is the leftmost
+// one, found without the reverse run that would look for its start.
+DfaAnswer dfa_match_end_anchored(const Program& program, DfaCache& cache, std::string_view haystack,
+                                 std::size_t from);
 
 // For a reverse program: the smallest start at or after `floor` of a match
 // of the original program that ends at `end`.

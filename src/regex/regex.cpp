@@ -98,6 +98,14 @@ std::optional<Match> find_from(const Program& program, SearchCache& cache, std::
     from = next_candidate(program.hints, haystack, from);
     if (from == std::string_view::npos) return std::nullopt;
   }
+  // No match starts before `from` (nor before the first candidate), so one
+  // that starts there is the leftmost: a search anchored there finds it in
+  // one pass, without the reverse run, and a value that is nothing but a
+  // secret is the common case.
+  if (program.reverse && !program.hints.anchored_start) {
+    const DfaAnswer here = dfa_match_end_anchored(program, cache.forward, haystack, from);
+    if (here.kind == DfaAnswer::found) return Match{from, here.at};
+  }
   DfaAnswer end = dfa_match_end(program, cache.forward, haystack, from);
   if (end.kind == DfaAnswer::none) return std::nullopt;
   if (end.kind == DfaAnswer::found) {

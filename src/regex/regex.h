@@ -5,9 +5,10 @@
 // literals is found by scanning for them; one class repeated, by counting
 // its run; one whose matches all end at the end of the text, by the
 // reverse DFA alone. Any other first skips to where a match can begin (a
-// vectorised scan for a literal prefix or a few first bytes), then the
-// forward lazy DFA finds the end of the leftmost-first match and the
-// reverse DFA, run back from there, its start. The backtracker or the VM
+// vectorised scan for a literal prefix or a few first bytes); a match that
+// begins right there is found by the forward lazy DFA anchored there, in
+// one pass. Else the forward DFA finds the end of the leftmost-first match
+// and the reverse DFA, run back from there, its start. The backtracker or the VM
 // step in only when a DFA gives up (see Cache::vm_searches). Many patterns
 // at once: pattern_set.h.
 #pragma once

@@ -118,12 +118,14 @@ TEST(EngineAgreement, DfaAnswersLikeTheVm) {
 }
 
 // The forward DFA gives the end of the leftmost-first match and the reverse
-// DFA, run back from it, its start: together the VM's match.
+// DFA, run back from it, its start: together the VM's match. Anchored at a
+// position, the forward DFA alone gives a match that starts there.
 TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
   RandomPatterns gen(20261231);
   int compared = 0;
   int reversed = 0;
   int anchored_end = 0;
+  int anchored_here = 0;
   for (int round = 0; round < 4000; ++round) {
     std::string pattern = gen.pattern();
     std::optional<Program> program = build(pattern);
@@ -147,6 +149,18 @@ TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
             }
           }
         }
+        // Anchored at `from`, the forward DFA finds the match exactly when
+        // the leftmost one starts there, and then its end.
+        DfaAnswer here = dfa_match_end_anchored(*program, forward, haystack, from);
+        if (here.kind != DfaAnswer::gave_up && !program->hints.anchored_start) {
+          const bool starts_here = vm.has_value() && vm->start == from;
+          ASSERT_EQ(here.kind == DfaAnswer::found, starts_here)
+              << "anchored /" << pattern << "/ on \"" << haystack << "\" from " << from;
+          if (starts_here) {
+            ASSERT_EQ(here.at, vm->end) << "anchored /" << pattern << "/ on \"" << haystack << "\"";
+          }
+          ++anchored_here;
+        }
         DfaAnswer end = dfa_match_end(*program, forward, haystack, from);
         if (end.kind == DfaAnswer::gave_up) continue;
         ASSERT_EQ(end.kind == DfaAnswer::found, vm.has_value())
@@ -165,6 +179,7 @@ TEST(EngineAgreement, DfaBoundsAreTheVmMatch) {
   EXPECT_GT(compared, 5000);
   EXPECT_GT(reversed, 2000);
   EXPECT_GT(anchored_end, 100);
+  EXPECT_GT(anchored_here, 5000);
 }
 
 // Patterns that are one class repeated are searched by counting; nested
