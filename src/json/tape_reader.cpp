@@ -61,7 +61,18 @@ class TapeReader {
     open_[depth_++] = Open{node, is_object, static_cast<std::uint32_t>(pending)};
     return true;
   }
-  bool read_text(TapeText& out);
+  // The string at p_. Kept inline for the common string of plain bytes,
+  // settled at once; the others take the full reading.
+  bool read_text(TapeText& out) {
+    const char* start = p_ + 1;
+    if (const char* quote = find_plain_string_end(start, end_)) {
+      out = TapeText{offset_of(start), static_cast<std::uint32_t>(quote - start), false, false};
+      p_ = quote + 1;
+      return true;
+    }
+    return read_other_text(out);
+  }
+  bool read_other_text(TapeText& out);
   bool read_key_and_colon();
   bool read_scalar();
   void close_top();
@@ -134,13 +145,10 @@ bool TapeReader::read() {
 
 // A string token: a view into the input when it holds no escape, else its
 // decoded text in the arena.
-bool TapeReader::read_text(TapeText& out) {
+// A string with an escape, a byte from 0x80 on, or one that ends too near
+// the end of the text for a whole 16-byte load.
+bool TapeReader::read_other_text(TapeText& out) {
   const char* start = p_ + 1;
-  if (const char* quote = find_plain_string_end(start, end_)) {
-    out = TapeText{offset_of(start), static_cast<std::uint32_t>(quote - start), false, false};
-    p_ = quote + 1;
-    return true;
-  }
   const char* p = start;
   bool saw_csi = false;
   for (;;) {
