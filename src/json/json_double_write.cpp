@@ -11,6 +11,47 @@ void append_zeros(std::string& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), '0');
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr int kMostFastDecimals = 8;
+// Fewer significant digits than this tell every double apart: two decimal
+// texts of up to 15 digits never read as the same double.
+constexpr double kFastDigitsBound = 1e15;
+
+// A value with at most eight decimals and fifteen significant digits, as
+// prices and durations are, written without the shortest-digits search:
+// the fewest decimals k for which some integer m reads back as the value
+// through m / 10^k are its shortest digits. The quotient of two doubles
+// that are exact integers is the correctly rounded quotient, so the test
+// is exact; m is the nearest integer to value * 10^k, off by at most a
+// rounding of that product. False when the value has no such form, or its
+// exponent puts it outside the plain form.
+bool write_few_decimals(double value, std::string& out) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-5 && magnitude < 1e15)) return false;
+  for (int k = 1; k <= kMostFastDecimals; ++k) {
+    const double scaled = magnitude * kPowersOfTen[k];
+    if (scaled >= kFastDigitsBound) return false;
+    const double whole = std::nearbyint(scaled);
+    if (whole / kPowersOfTen[k] != magnitude) continue;
+    auto digits = static_cast<long long>(whole);
+    char text[24];
+    const char* end = std::to_chars(text, text + sizeof text, digits).ptr;
+    const int length = static_cast<int>(end - text);
+    if (value < 0) out.push_back('-');
+    if (length > k) {
+      out.append(text, static_cast<std::size_t>(length - k));
+      out.push_back('.');
+      out.append(text + (length - k), static_cast<std::size_t>(k));
+    } else {
+      out.append("0.");
+      append_zeros(out, k - length);
+      out.append(text, static_cast<std::size_t>(length));
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void write_json_double(double value, std::string& out) {
@@ -34,6 +75,7 @@ void write_json_double(double value, std::string& out) {
       return;
     }
   }
+  if (write_few_decimals(value, out)) return;
   // Shortest round-trip digits in scientific form: [-]d[.ddd]e(+|-)XX.
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);

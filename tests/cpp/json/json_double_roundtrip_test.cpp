@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "json_test_support.h"
 
@@ -40,6 +42,43 @@ TEST(JsonDoubleRoundTrip, RandomValuesOfEveryScale) {
     const double value = mantissa(random) * std::pow(10.0, exponent(random));
     expect_round_trip(i % 2 == 0 ? value : -value);
     if (HasFailure()) return;
+  }
+}
+
+// The significant digits of a number's text: its digits without the sign,
+// the point, the exponent, leading zeros or trailing zeros.
+std::string significant_digits(std::string_view text) {
+  std::string digits;
+  for (const char c : text.substr(0, text.find_first_of("eE"))) {
+    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits.push_back(c);
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  return digits;
+}
+
+// Values with a few decimals, as prices and durations are, take a quicker
+// way than the shortest-digits search: they must still be written with the
+// shortest digits that read back, those the library's own search gives.
+TEST(JsonDoubleRoundTrip, FewDecimalsAreTheShortestDigits) {
+  std::mt19937_64 random(99);
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = 1 + static_cast<int>(random() % 9);
+    const std::uint64_t most = i % 3 == 0 ? 1000 : (i % 3 == 1 ? 100000000 : 1000000000000000);
+    const double value = static_cast<double>(random() % most) / std::pow(10.0, decimals) * (i % 2 ? 1 : -1);
+    // Neighbours of such values have long digit strings: the quick way must
+    // leave them to the search.
+    for (const double v : {value, std::nextafter(value, 1e300), std::nextafter(value, -1e300)}) {
+      std::string text;
+      write_json_double(v, text);
+      char shortest[64];
+      const char* end = std::to_chars(shortest, shortest + sizeof shortest, v).ptr;
+      ASSERT_EQ(significant_digits(text), significant_digits(std::string_view(shortest, end - shortest)))
+          << text << " for " << std::string_view(shortest, end - shortest);
+      // A plain fraction ends in a zero only as ".0".
+      if (text.find('e') == std::string::npos && text.back() == '0') ASSERT_TRUE(text.ends_with(".0")) << text;
+      expect_round_trip(v);
+      if (HasFailure()) return;
+    }
   }
 }
 
