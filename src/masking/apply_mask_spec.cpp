@@ -86,6 +86,26 @@ void mask_digits(std::string_view head, const config::MaskSpec& spec,
   const std::size_t s = static_cast<std::size_t>(std::min<std::uint64_t>(spec.unmaskStart, d));
   const std::size_t e = static_cast<std::size_t>(std::min<std::uint64_t>(spec.unmaskEnd, d - s));
   const std::size_t hidden_end = d - e;  // digits [s, hidden_end) are hidden
+  if (spec.maskChar.size() == 1 && static_cast<unsigned char>(spec.maskChar[0]) < 0x80) {
+    // One ASCII byte in place of each hidden digit: the masked text is as
+    // long as the value, written in place. It is never longer than the
+    // value, so no size check is needed.
+    const char mask = spec.maskChar[0];
+    const std::size_t at = out.size();
+    out.reserve(at + head.size() + tail_size);
+    out.resize(at + head.size());
+    char* p = out.data() + at;
+    std::size_t digit = 0;
+    for (const char c : head) {
+      if (is_ascii_digit(c)) {
+        *p++ = digit >= s && digit < hidden_end ? mask : c;
+        ++digit;
+      } else {
+        *p++ = c;
+      }
+    }
+    return;
+  }
   check_masked_size(hidden_end - s, spec.maskChar);
   out.reserve(out.size() + head.size() + (hidden_end - s) * spec.maskChar.size() + tail_size);
   std::size_t digit = 0;
