@@ -43,9 +43,12 @@ std::string_view redact(const config::ConfigView& view, std::string_view text, s
     }
     // A pattern's output holds only bytes of its input and of the marker,
     // so what the screen let through grows by the marker's bytes alone.
+    // Each pattern is judged on the length of the text it would see.
     std::uint8_t may_match = screen->may_match(text);
     for (std::size_t i = 0; i < count; ++i) {
-      if (((may_match >> i) & 1) != 0 && apply(i)) may_match |= screen->may_match(kRedacted);
+      if (((may_match >> i) & 1) != 0 && text.size() >= screen->shortest(i) && apply(i)) {
+        may_match |= screen->may_match(kRedacted);
+      }
     }
     return text;
   }

@@ -1,5 +1,7 @@
 #include "regex/byte_screen.h"
 
+#include <algorithm>
+
 #include "regex/program.h"
 #include "regex/regex.h"
 
@@ -17,7 +19,9 @@ ByteScreen ByteScreen::build(std::span<const Regex> patterns) {
     if (literals_known) {
       // Every match holds one of the literals, so one of their rarest
       // bytes: each byte that the literal's test accepts there (a folded
-      // letter in either case).
+      // letter in either case), and is at least as long as the shortest.
+      screen.shortest_[i] = hints.anchors.front().bytes.size();
+      for (const ScanLiteral& l : hints.anchors) screen.shortest_[i] = std::min(screen.shortest_[i], l.bytes.size());
       for (const ScanLiteral& l : hints.anchors) {
         const auto value = static_cast<unsigned char>(l.bytes[l.first]);
         const auto fold = static_cast<unsigned char>(l.fold[l.first]);
@@ -26,7 +30,9 @@ ByteScreen ByteScreen::build(std::span<const Regex> patterns) {
         }
       }
     } else if (hints.run_length > 0) {
-      // Every match holds a run of these bytes, so at least one of them.
+      // Every match holds a run of these bytes, so at least one of them,
+      // and is at least as long as the run.
+      screen.shortest_[i] = hints.run_length;
       for (std::size_t b = 0; b < 256; ++b) {
         if (hints.run_bytes[b]) screen.needs_[b] |= bit;
       }

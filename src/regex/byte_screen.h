@@ -48,8 +48,13 @@ class ByteScreen {
     return static_cast<std::uint8_t>(a | b | c | d);
   }
 
+  // No match of pattern i is shorter than this: a shorter text cannot hold
+  // one, whatever its bytes.
+  std::size_t shortest(std::size_t i) const noexcept { return shortest_[i]; }
+
  private:
   std::array<std::uint8_t, 256> needs_{};
+  std::array<std::size_t, kMostPatterns> shortest_{};
   std::uint8_t always_ = 0;
   bool usable_ = false;
 };

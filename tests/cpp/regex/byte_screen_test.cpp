@@ -41,8 +41,10 @@ TEST(ByteScreen, NeverHoldsBackAMatchingPattern) {
     for (int k = 0; k < parts; ++k) text += pieces[rng() % pieces.size()];
     const std::uint8_t bits = screen.may_match(text);
     for (std::size_t i = 0; i < patterns.size(); ++i) {
-      if (patterns[i].is_match(text)) {
+      if (const std::optional<Match> match = patterns[i].find_at(text, 0)) {
         EXPECT_TRUE((bits >> i) & 1) << kPatterns[i] << " on " << text;
+        // Nor by the length it tells.
+        EXPECT_GE(match->end - match->start, screen.shortest(i)) << kPatterns[i] << " on " << text;
       }
     }
   }
@@ -67,6 +69,11 @@ TEST(ByteScreen, HoldsBackPatternsWhoseBytesAreAbsent) {
       {"", 0b1010000},
   };
   for (const Case& c : cases) EXPECT_EQ(screen.may_match(c.text), c.expected) << c.text;
+  // The least lengths of matches the screen knows of: the literal each
+  // match holds ('@', "bearer", "élan" or "état" in five bytes, '-',
+  // "kelvin") or the run of sixteen digits; none for the others.
+  const std::vector<std::size_t> shortest = {1, 16, 6, 5, 0, 1, 0, 6};
+  for (std::size_t i = 0; i < shortest.size(); ++i) EXPECT_EQ(screen.shortest(i), shortest[i]) << kPatterns[i];
 }
 
 TEST(ByteScreen, TooManyPatternsMakeNoScreen) {
