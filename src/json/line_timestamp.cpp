@@ -116,8 +116,6 @@ char* put_year(char* p, std::int64_t year) noexcept {
   return put_digits(p, magnitude, width);
 }
 
-// Writes the date text of `millis` into `buffer` and returns its end, or
-// nullptr when the date lies outside the range written.
 // Writes the date and time of day of `seconds` since the epoch, down to the
 // second, and returns its end.
 char* put_second_text(char* p, std::int64_t seconds) noexcept {
@@ -146,6 +144,8 @@ struct LastSecond {
   char text[kDateTextCapacity];
 };
 
+// Writes the date text of `millis` into `buffer` and returns its end, or
+// nullptr when the date lies outside the range written.
 char* put_date_text(char (&buffer)[kDateTextCapacity], std::int64_t millis) noexcept {
   if (millis < kFirstDatedMillis || millis > kLastDatedMillis) return nullptr;
   std::int64_t milli_of_second;

@@ -61,8 +61,9 @@ class TapeReader {
     open_[depth_++] = Open{node, is_object, static_cast<std::uint32_t>(pending)};
     return true;
   }
-  // The string at p_. Kept inline for the common string of plain bytes,
-  // settled at once; the others take the full reading.
+  // The string token at p_, as a view into the input or, when it holds
+  // escapes, its decoded text in the arena. Kept inline for the common
+  // string of plain bytes, settled at once; the others take the full reading.
   bool read_text(TapeText& out) {
     const char* start = p_ + 1;
     if (const char* quote = find_plain_string_end(start, end_)) {
@@ -143,10 +144,9 @@ bool TapeReader::read() {
   }
 }
 
-// A string token: a view into the input when it holds no escape, else its
-// decoded text in the arena.
 // A string with an escape, a byte from 0x80 on, or one that ends too near
-// the end of the text for a whole 16-byte load.
+// the end of the text for a whole 16-byte load: a view into the input when
+// it holds no escape, else its decoded text in the arena.
 bool TapeReader::read_other_text(TapeText& out) {
   const char* start = p_ + 1;
   const char* p = start;

@@ -75,7 +75,9 @@ TEST(JsonDoubleRoundTrip, FewDecimalsAreTheShortestDigits) {
       ASSERT_EQ(significant_digits(text), significant_digits(std::string_view(shortest, end - shortest)))
           << text << " for " << std::string_view(shortest, end - shortest);
       // A plain fraction ends in a zero only as ".0".
-      if (text.find('e') == std::string::npos && text.back() == '0') ASSERT_TRUE(text.ends_with(".0")) << text;
+      if (text.find('e') == std::string::npos && text.back() == '0') {
+        ASSERT_TRUE(text.ends_with(".0")) << text;
+      }
       expect_round_trip(v);
       if (HasFailure()) return;
     }
