@@ -14,51 +14,43 @@
 namespace kirvane::addon {
 namespace {
 
-// The {masked, raw} object of the dual serializer, properties in that order.
-// When the two lines are the same text, one string serves both.
+// The {masked, raw} object of the dual serializer, properties in that order
+// and its own, whatever code put on Object.prototype. When the two lines are
+// the same text, one string serves both.
 Outcome<napi_value> dual_result(napi_env env, std::string_view masked, std::string_view raw, bool same) {
-  if (const CapturedBuiltins* builtins = captured_builtins(env); builtins != nullptr && builtins->dual_result) {
-    napi_value make = nullptr;
-    napi_value receiver = nullptr;
-    napi_value lines[2] = {};
-    napi_status status = napi_get_reference_value(env, builtins->dual_result, &make);
-    if (status == napi_ok) status = napi_get_undefined(env, &receiver);
-    if (status != napi_ok) return NativeError::of(status);
-    Outcome<napi_value> first = line_result(env, masked);
-    if (!first.ok()) return std::move(first.error());
-    lines[0] = first.value();
-    if (same) {
-      lines[1] = lines[0];
-    } else {
-      Outcome<napi_value> second = line_result(env, raw);
-      if (!second.ok()) return std::move(second.error());
-      lines[1] = second.value();
-    }
-    napi_value object = nullptr;
-    status = napi_call_function(env, receiver, make, 2, lines, &object);
-    if (status != napi_ok) return NativeError::of(status);
-    return object;
+  napi_value lines[2] = {};
+  Outcome<napi_value> first = line_result(env, masked);
+  if (!first.ok()) return std::move(first.error());
+  lines[0] = first.value();
+  if (same) {
+    lines[1] = lines[0];
+  } else {
+    Outcome<napi_value> second = line_result(env, raw);
+    if (!second.ok()) return std::move(second.error());
+    lines[1] = second.value();
   }
   napi_value object = nullptr;
-  if (napi_status status = napi_create_object(env, &object); status != napi_ok) {
-    return NativeError::of(status);
-  }
-  const struct {
-    const char* field;
-    std::string_view text;
-  } properties[] = {{"masked", masked}, {"raw", raw}};
-  napi_value shared = nullptr;
-  for (const auto& property : properties) {
-    Outcome<napi_value> text = shared != nullptr ? Outcome<napi_value>(shared) : line_result(env, property.text);
-    if (!text.ok()) return std::move(text.error());
-    if (same) shared = text.value();
-    if (napi_status status =
-            napi_set_named_property(env, object, property.field, text.value());
-        status != napi_ok) {
-      return NativeError::of(status, std::string("Failed to set property with field `") +
-                                         property.field + "`");
+  napi_status status = napi_ok;
+  if (const CapturedBuiltins* builtins = captured_builtins(env); builtins != nullptr && builtins->dual_result) {
+    // The function taken at load holds the two names as the engine's own
+    // strings: no lookup of either from its text.
+    napi_value make = nullptr;
+    napi_value receiver = nullptr;
+    status = napi_get_reference_value(env, builtins->dual_result, &make);
+    if (status == napi_ok) status = napi_get_undefined(env, &receiver);
+    if (status == napi_ok) status = napi_call_function(env, receiver, make, 2, lines, &object);
+  } else {
+    napi_property_descriptor properties[2] = {};
+    const char* const names[2] = {"masked", "raw"};
+    for (int i = 0; i < 2; ++i) {
+      properties[i].utf8name = names[i];
+      properties[i].value = lines[i];
+      properties[i].attributes = napi_default_jsproperty;
     }
+    status = napi_create_object(env, &object);
+    if (status == napi_ok) status = napi_define_properties(env, object, 2, properties);
   }
+  if (status != napi_ok) return NativeError::of(status);
   return object;
 }
 
