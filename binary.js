@@ -38,14 +38,20 @@ function loadError(file, cause) {
   );
 }
 
-// The binary loads onto an exports object that carries node's proxy test,
-// which Node-API lacks and the metadata walk uses; the module takes it off
+// The binary loads onto an exports object that carries node's type tests
+// that Node-API lacks and the metadata walk uses; the module takes them off
 // again, so the exports hold only the five functions.
 function loadBinary() {
   let file;
   try {
     file = nodeGypBuild.resolve(__dirname);
-    const module = { exports: { kirvaneNativeIsProxy: types.isProxy } };
+    const module = {
+      exports: {
+        kirvaneNativeIsProxy: types.isProxy,
+        kirvaneNativeIsNativeError: types.isNativeError,
+        kirvaneNativeIsExternal: types.isExternal,
+      },
+    };
     process.dlopen(module, file);
     return { file, native: module.exports };
   } catch (cause) {

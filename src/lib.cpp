@@ -50,10 +50,13 @@ constexpr std::array<ExportEntry, 5> kExports = {{
 }};
 
 constexpr char kConfigToolsMarker[] = "kirvaneNativeConfigTools";
-// Where the loader leaves node:util's types.isProxy for the walk (Node-API
-// has no such test); taken off the exports object before the functions go
-// on it.
+// Where the loader leaves node:util's types.isProxy, isNativeError and
+// isExternal for the walk (Node-API has no such tests, or none that
+// JavaScript can call); taken off the exports object before the functions
+// go on it.
 constexpr char kIsProxyProperty[] = "kirvaneNativeIsProxy";
+constexpr char kIsNativeErrorProperty[] = "kirvaneNativeIsNativeError";
+constexpr char kIsExternalProperty[] = "kirvaneNativeIsExternal";
 
 // The configuration check and the record path, which serves the logger
 // adapters and the command-line tool.
@@ -67,18 +70,18 @@ constexpr std::array<ExportEntry, 7> kConfigTools = {{
     {"cleanText", "clean_text", kirvane::addon::clean_text},
 }};
 
-// The proxy test the loader left on `exports`, removed from it; undefined
-// when there is none.
-napi_value take_is_proxy(napi_env env, napi_value exports) {
+// What the loader left on `exports` under `property`, removed from it;
+// undefined when there is none.
+napi_value take_from_loader(napi_env env, napi_value exports, const char* property) {
   napi_value value = nullptr;
   bool present = false;
-  if (napi_has_own_property(env, exports, make_name(env, kIsProxyProperty), &present) != napi_ok || !present ||
-      napi_get_named_property(env, exports, kIsProxyProperty, &value) != napi_ok) {
+  if (napi_has_own_property(env, exports, make_name(env, property), &present) != napi_ok || !present ||
+      napi_get_named_property(env, exports, property, &value) != napi_ok) {
     napi_get_undefined(env, &value);
     return value;
   }
   bool deleted = false;
-  napi_delete_property(env, exports, make_name(env, kIsProxyProperty), &deleted);
+  napi_delete_property(env, exports, make_name(env, property), &deleted);
   return value;
 }
 
@@ -121,7 +124,10 @@ napi_register_module_v1(napi_env env, napi_value exports) {
     // Without the captured Set the cycle check scans the path instead, which
     // is slower on deep values but as exact, so a global Set that cannot be
     // read (deleted, or a throwing getter) does not stop the module loading.
-    if (kirvane::addon::capture_builtins(env, take_is_proxy(env, exports)) != napi_ok) {
+    const kirvane::addon::HostTypeTests tests{take_from_loader(env, exports, kIsProxyProperty),
+                                              take_from_loader(env, exports, kIsNativeErrorProperty),
+                                              take_from_loader(env, exports, kIsExternalProperty)};
+    if (kirvane::addon::capture_builtins(env, tests) != napi_ok) {
       bool pending = false;
       napi_value ignored = nullptr;
       if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {

@@ -23,6 +23,12 @@ void CallState::release_if_large() {
     buffer->release_if_larger_than(kKeptBytes);
   }
   if (live.name_texts.capacity() > kKeptBytes) std::string().swap(live.name_texts);
+  for (std::string* text : {&live.collected.key, &live.collected.value}) {
+    if (text->capacity() > kKeptBytes) std::string().swap(*text);
+  }
+  if (live.collected.frames.capacity() * sizeof(live.collected.frames[0]) > kKeptBytes) {
+    decltype(live.collected.frames)().swap(live.collected.frames);
+  }
   core.release_if_large();
   live.layout.release_if_larger_than(kKeptBytes);
 }

@@ -14,6 +14,7 @@ void release_builtins(napi_env env, void* data, void*) {
                        builtins->plain_names, builtins->dual_result}) {
     if (ref != nullptr) napi_delete_reference(env, ref);
   }
+  release_live_collector(env, builtins->live_collector);
 }
 
 napi_status keep(napi_env env, napi_value value, napi_ref& ref) { return napi_create_reference(env, value, 1, &ref); }
@@ -119,7 +120,7 @@ napi_status make_plain_names(napi_env env, napi_value global, napi_value is_prox
 
 }  // namespace
 
-napi_status capture_builtins(napi_env env, napi_value is_proxy) {
+napi_status capture_builtins(napi_env env, const HostTypeTests& tests) {
   auto builtins = std::make_unique<CapturedBuiltins>();
   napi_value global = nullptr;
   napi_value constructor = nullptr;
@@ -143,10 +144,17 @@ napi_status capture_builtins(napi_env env, napi_value is_proxy) {
   if (status == napi_ok) status = napi_run_script(env, dual_source, &dual_result);
   if (status == napi_ok) status = keep(env, dual_result, builtins->dual_result);
   // Without it the walk lists names through the host alone, as exactly.
-  if (status == napi_ok && make_plain_names(env, global, is_proxy, builtins->plain_names) != napi_ok) {
+  auto clear_pending = [&] {
     bool pending = false;
     napi_value ignored = nullptr;
     if (napi_is_exception_pending(env, &pending) == napi_ok && pending) napi_get_and_clear_last_exception(env, &ignored);
+  };
+  if (status == napi_ok && make_plain_names(env, global, tests.is_proxy, builtins->plain_names) != napi_ok) {
+    clear_pending();
+  }
+  // Without it live metadata is walked through the host, as exactly.
+  if (status == napi_ok && make_live_collector(env, global, tests, builtins->live_collector) != napi_ok) {
+    clear_pending();
   }
   if (status == napi_ok) status = napi_set_instance_data(env, builtins.get(), release_builtins, nullptr);
   if (status != napi_ok) {
@@ -157,10 +165,10 @@ napi_status capture_builtins(napi_env env, napi_value is_proxy) {
   return napi_ok;
 }
 
-const CapturedBuiltins* captured_builtins(napi_env env) {
+CapturedBuiltins* captured_builtins(napi_env env) {
   void* data = nullptr;
   if (napi_get_instance_data(env, &data) != napi_ok) return nullptr;
-  return static_cast<const CapturedBuiltins*>(data);
+  return static_cast<CapturedBuiltins*>(data);
 }
 
 }  // namespace kirvane::addon

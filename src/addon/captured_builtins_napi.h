@@ -6,6 +6,8 @@
 
 #include <node_api.h>
 
+#include "addon/live_collector_napi.h"
+
 namespace kirvane::addon {
 
 struct CapturedBuiltins {
@@ -22,15 +24,18 @@ struct CapturedBuiltins {
   // where its two names are already the engine's own strings, which the
   // host would otherwise look up from their text on every call.
   napi_ref dual_result = nullptr;
+  // The walk of live metadata in JavaScript; its refs are null when the
+  // loader gave no type tests or it could not be made.
+  LiveCollector live_collector;
 };
 
 // Takes the built-ins from the environment's globals as they are now and
-// keeps them as the environment's instance data. `is_proxy`, when it is a
-// function (the loader passes node:util's types.isProxy), tells proxies
-// apart for plain_names.
-napi_status capture_builtins(napi_env env, napi_value is_proxy);
+// keeps them as the environment's instance data. The loader passes
+// node:util's type tests: `tests.is_proxy`, when it is a function, tells
+// proxies apart for plain_names, and the collector needs all three.
+napi_status capture_builtins(napi_env env, const HostTypeTests& tests);
 
 // Those of `env`, or null when the module has not captured them there.
-const CapturedBuiltins* captured_builtins(napi_env env);
+CapturedBuiltins* captured_builtins(napi_env env);
 
 }  // namespace kirvane::addon

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "addon/captured_builtins_napi.h"
+#include "addon/host_names_napi.h"
+#include "addon/live_collector_napi.h"
 #include "addon/js_path_set_napi.h"
 #include "masking/markers.h"
 #include "masking/value_rule.h"
@@ -116,12 +119,7 @@ class LiveWalk {
         double number = 0;
         status = napi_get_value_double(env_, value, &number);
         const std::size_t mark = layout_.mark();
-        // Numbers keep their double form: 5 is written 5.0.
-        if (std::isfinite(number)) {
-          json::write_json_double(number, layout_.text());
-        } else {
-          layout_.text().append("null");
-        }
+        writer_.write_live_number(number);
         layout_.end_scalar(mark);
         return status;
       }
@@ -203,7 +201,7 @@ class LiveWalk {
       if (status != napi_ok) return status;
       if (elements > serialize::kMaxObjectEntries) {
         std::uint64_t inherited = 0;
-        status = count_inherited_names(frame.object, inherited);
+        status = count_inherited_names(env_, frame.object, inherited, handles_unscoped_);
         frame.kind = LiveFrame::Kind::TypedArray;
         frame.length = elements + inherited;
         frame.limit = static_cast<std::uint32_t>(serialize::kMaxObjectEntries);
@@ -286,38 +284,13 @@ class LiveWalk {
     return true;
   }
 
-  // The names a typed array inherits in for-in order: those its prototype
-  // lists, less those it holds itself (an index within its length, or a
-  // property of its own, enumerable or not, that hides the inherited one).
-  // A Buffer inherits about a hundred.
-  napi_status count_inherited_names(napi_value object, std::uint64_t& count) {
-    napi_value prototype = nullptr;
-    napi_valuetype type = napi_undefined;
-    napi_status status = napi_get_prototype(env_, object, &prototype);
-    if (status == napi_ok) status = napi_typeof(env_, prototype, &type);
-    if (status != napi_ok || type == napi_null) return status;
-    napi_value names = nullptr;
-    std::uint32_t length = 0;
-    status = napi_get_property_names(env_, prototype, &names);
-    if (status == napi_ok) status = napi_get_array_length(env_, names, &length);
-    handles_unscoped_ += 3 + 2 * length;
-    for (std::uint32_t i = 0; status == napi_ok && i < length; ++i) {
-      napi_value name = nullptr;
-      bool own = false;
-      status = napi_get_element(env_, names, i, &name);
-      if (status == napi_ok) status = napi_has_own_property(env_, object, name, &own);
-      if (!own) ++count;
-    }
-    return status;
-  }
-
   // An Error shows its name, message and stack, each cleaned; a property
   // that cannot be read or is not a string is left out.
   void write_error(napi_value error) {
     layout_.open(true);
-    for (const char* name : {"name", "message", "stack"}) {
+    for (const std::string_view name : serialize::kErrorFields) {
       napi_value property = nullptr;
-      if (napi_get_named_property(env_, error, name, &property) != napi_ok) continue;
+      if (napi_get_named_property(env_, error, name.data(), &property) != napi_ok) continue;
       if (value_.read(env_, property) != napi_ok) continue;
       layout_.begin_entry(name);
       const std::size_t mark = layout_.mark();
@@ -472,7 +445,11 @@ void write_line_from_value(napi_env env, const config::ConfigView& view, const j
   if (!absent) {
     serialize::ValueWriter writer(view, core.walk, layout.text());
     bool walked = false;
-    {
+    CapturedBuiltins* builtins = live.reuses_name_arrays ? captured_builtins(env) : nullptr;
+    if (builtins != nullptr && builtins->live_collector.collect != nullptr) {
+      walked = write_collected_metadata(env, builtins->live_collector, metadata, writer, layout, live.collected,
+                                        live.value) == CollectedWalk::Written;
+    } else {
       LiveWalk walk(env, writer, live);
       walked = walk.run(metadata, typed ? &type : nullptr) == napi_ok;
     }

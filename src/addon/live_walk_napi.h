@@ -13,6 +13,7 @@
 #include "config/active_config.h"
 #include "json/line_writer.h"
 #include "serialize/call_scratch.h"
+#include "serialize/collected_value.h"
 #include "serialize/sorted_layout.h"
 
 namespace kirvane::addon {
@@ -47,9 +48,11 @@ struct LiveScratch {
   TextBuffer value;
   TextBuffer listing;      // the last listing text read
   std::string name_texts;  // the names of the open NamedObjects, outermost first
-  // Whether this walk may use the name arrays that the environment keeps
-  // for reuse: only the outermost call on a thread does, so a call made
-  // from a getter during a walk never overwrites names still being read.
+  serialize::CollectedScratch collected;  // for the walk done in JavaScript
+  // Whether this walk may use the name arrays and the collector's arrays
+  // that the environment keeps for reuse: only the outermost call on a
+  // thread does, so a call made from a getter during a walk never
+  // overwrites what is still being read.
   bool reuses_name_arrays = false;
 };
 

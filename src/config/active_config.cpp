@@ -31,6 +31,8 @@ ConfigView read_active_config() {
   return view_of(builtin_cell.get_or_fill(make_builtin_config));
 }
 
+bool is_installed(const ActiveConfig& config) noexcept { return installed_cell.get() == &config; }
+
 ConfigView raw_view_of(const ConfigView& view) {
   const SensitiveKeySet& empty =
       empty_key_set_cell.get_or_fill([] { return SensitiveKeySet{}; });

@@ -68,6 +68,9 @@ ConfigView raw_view_of(const ConfigView& view);
 // call did; otherwise the record is dropped unused.
 bool install_config(ActiveConfig config);
 
+// Whether `config` is the installed record (else it is the built-in one).
+bool is_installed(const ActiveConfig& config) noexcept;
+
 // The installed record's sourceText, if a record is installed.
 std::optional<std::string_view> installed_source_text();
 

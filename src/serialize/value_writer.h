@@ -4,6 +4,7 @@
 // the values.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +69,16 @@ class ValueWriter {
     }
     if (cleaned.cut) out_.append(masking::kEllipsis);
     out_.push_back('"');
+  }
+
+  // A number of a live value, which keeps its double form (5 is written
+  // 5.0); NaN and the infinities are null.
+  void write_live_number(double number) {
+    if (std::isfinite(number)) {
+      json::write_json_double(number, out_);
+    } else {
+      out_.append("null");
+    }
   }
 
   // A string under a key that a masking rule matched.

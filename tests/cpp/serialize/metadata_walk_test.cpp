@@ -11,6 +11,7 @@
 #include "json/tape.h"
 #include "serialize/call_scratch.h"
 #include "serialize/tape_walk.h"
+#include "local_config.h"
 
 namespace {
 
@@ -35,16 +36,7 @@ std::string array_of_ones(std::size_t count) {
   return text + "]";
 }
 
-// A record built in place, viewed without installing it.
-struct LocalConfig {
-  config::ActiveConfig record;
-  explicit LocalConfig(std::string_view text) {
-    config::ConfigResult<config::ActiveConfig> built = config::build_active_config(text);
-    EXPECT_TRUE(built.ok()) << text;
-    if (built.ok()) record = std::move(*built.value);
-  }
-  config::ConfigView view() const { return config::view_of(record); }
-};
+using kirvane::serialize::testing::LocalConfig;
 
 TEST(TapeWalk, DepthVerdictsAndStrings) {
   struct Case {

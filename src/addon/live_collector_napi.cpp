@@ -1,0 +1,577 @@
+#include "addon/live_collector_napi.h"
+
+#include <array>
+#include <string_view>
+
+#include "addon/entry_guard.h"
+#include "addon/host_names_napi.h"
+#include "addon/text_buffer.h"
+#include "masking/classify_key.h"
+#include "serialize/markers.h"
+
+namespace kirvane::addon {
+
+namespace {
+
+using serialize::CollectedOp;
+
+// The collector. Everything it calls was taken when the module loaded, so
+// code that later replaces a built-in changes nothing it does; it runs no
+// code of anyone's but the getters, traps and listings that the value's own
+// reads run, in the order the walk through the host runs them.
+//
+// Per object: not external, not on the path, then an array (a proxy is
+// never one to the host), an Error (name, message and stack, strings only)
+// or an object whose names are listed: by a for-in loop where no code can
+// tell it from the host's listing (no proxy; the prototype null, or an
+// Object.prototype with nothing enumerable), else by the host. All names are
+// listed before any property is read; each property is read before its
+// key's verdict, which the host gives once per key text and this function
+// keeps.
+constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objectPrototype, isProxy, isNativeError,
+    isExternal, SetConstructor, setHas, setAdd, setDelete, verdictOf, listNames, mostEntries, mostElements,
+    KEY_ID_UNIT, KEY_ID_BASE,
+    STRING, NUMBER, TRUE, FALSE, NULL, MAX_DEPTH, UNSUPPORTED, CIRCULAR, REDACTED, MASKED, OBJECT, ARRAY, ERROR) {
+  'use strict';
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const charCodeAt = uncurry(String.prototype.charCodeAt);
+  const setPrototypeOf = Object.setPrototypeOf;
+  const Int32 = Int32Array;
+  const Float64 = Float64Array;
+  const Uint16 = Uint16Array;
+  const copyInto = uncurry(getPrototypeOf(Int32.prototype).set);
+  const has = uncurry(setHas);
+  const add = uncurry(setAdd);
+  const remove = uncurry(setDelete);
+  // The function's own arrays have no prototype: no index getter or setter
+  // put on Array.prototype sees or changes what they hold.
+  const list = () => setPrototypeOf([], null);
+  const dictionary = () => setPrototypeOf({}, null);
+
+  const kScannedPath = 32;  // open containers compared one by one; deeper ones go in a Set
+  const kLongText = 128;    // longer texts are read by the host
+  const kKeyIdUnit = KEY_ID_UNIT;
+  const kKeyIdBase = KEY_ID_BASE;  // a kept key's text is written as kKeyIdBase - id
+  const kElements = 0;  // what a frame's members are named by
+  const kNames = 1;
+  const kIndices = 2;
+
+  let ops = new Int32(4096);
+  let numbers = new Float64(512);
+  let chars = new Uint16(16384);
+  const longTexts = list();
+  const held = list();
+  held[0] = ops;
+  held[1] = numbers;
+  held[2] = chars;
+  held[3] = longTexts;
+  let o = 0;
+  let n = 0;
+  let c = 0;
+  let h = 0;
+  let grown = false;
+
+  let verdicts = dictionary();
+  let verdictGeneration = -1;
+
+  // The open containers, outermost first: they are the path.
+  let top = 0;
+  const frameObject = list();
+  const frameNames = list();
+  const frameNext = list();
+  const frameLimit = list();
+  const frameDepth = list();
+  const frameKind = list();
+  const keptNames = list();
+  let deepPath = null;
+
+  function growOps() {
+    const next = new Int32(ops.length * 2);
+    copyInto(next, ops);
+    ops = held[0] = next;
+    grown = true;
+  }
+  function growNumbers() {
+    const next = new Float64(numbers.length * 2);
+    copyInto(next, numbers);
+    numbers = held[1] = next;
+    grown = true;
+  }
+  function growChars(more) {
+    let size = chars.length * 2;
+    while (size < c + more) size *= 2;
+    const next = new Uint16(size);
+    copyInto(next, chars);
+    chars = held[2] = next;
+    grown = true;
+  }
+
+  function text(s) {
+    const length = s.length;
+    if (length > kLongText) {
+      longTexts[h] = s;
+      ops[o++] = -1 - h;
+      h++;
+      return;
+    }
+    if (c + length > chars.length) growChars(length);
+    ops[o++] = length;
+    const into = chars;
+    let at = c;
+    for (let i = 0; i < length; i++) into[at++] = charCodeAt(s, i);
+    c = at;
+  }
+
+  // A key's verdict code: 0 plain, 1 sensitive, 2 + i masked by the i-th
+  // rule; plus its id times kKeyIdUnit when the host keeps the key's text.
+  // Only kept keys are remembered here, so this holds no more keys than the
+  // host does, and both forget them at once (when the generation changes).
+  function verdict(key) {
+    let code = verdicts[key];
+    if (code !== undefined) return code;
+    code = verdictOf(key);
+    if (code >= kKeyIdUnit) verdicts[key] = code;
+    return code;
+  }
+
+  function onPath(object) {
+    const scanned = top < kScannedPath ? top : kScannedPath;
+    for (let i = 0; i < scanned; i++) {
+      if (frameObject[i] === object) return true;
+    }
+    return top > kScannedPath && has(deepPath, object);
+  }
+  function open(object, names, limit, depth, kind) {
+    if (top >= kScannedPath) {
+      if (deepPath === null) deepPath = new SetConstructor();
+      add(deepPath, object);
+    }
+    frameObject[top] = object;
+    frameNames[top] = names;
+    frameNext[top] = 0;
+    frameLimit[top] = limit;
+    frameDepth[top] = depth;
+    frameKind[top] = kind;
+    top++;
+  }
+  function close() {
+    top--;
+    if (top >= kScannedPath) remove(deepPath, frameObject[top]);
+    frameObject[top] = undefined;
+    frameNames[top] = undefined;
+  }
+
+  function prototypeLists() {
+    for (const name in objectPrototype) return true;
+    return false;
+  }
+
+  function errorFields(error) {
+    ops[o++] = ERROR;
+    const at = o++;
+    let fields = 0;
+    const name = error.name;
+    if (typeof name === 'string') {
+      fields |= 1;
+      text(name);
+    }
+    const message = error.message;
+    if (typeof message === 'string') {
+      fields |= 2;
+      text(message);
+    }
+    const stack = error.stack;
+    if (typeof stack === 'string') {
+      fields |= 4;
+      text(stack);
+    }
+    ops[at] = fields;
+  }
+
+  // Opens an object other than an array or Error; false when the host
+  // could not list its names.
+  function openObject(object, proxy, depth) {
+    let names = null;
+    let count = 0;
+    let kind = kNames;
+    const prototype = proxy ? undefined : getPrototypeOf(object);
+    if (prototype === null || (prototype === objectPrototype && !prototypeLists())) {
+      names = keptNames[top];
+      if (names === undefined) names = keptNames[top] = list();
+      for (const name in object) names[count++] = name;
+    } else {
+      const listed = listNames(object);
+      if (listed === undefined) return false;
+      if (typeof listed === 'number') {
+        count = listed;
+        kind = kIndices;
+      } else {
+        names = listed;
+        count = listed.length;
+      }
+    }
+    ops[o++] = OBJECT;
+    numbers[n++] = count;
+    open(object, names, count < mostEntries ? count : mostEntries, depth, kind);
+    return true;
+  }
+
+  // The ops written, negated when an array was replaced; 0 when the host
+  // could not list an object's names.
+  function walk(value, maxDepth) {
+    let depth = 0;
+    for (;;) {
+      if (o + 8 > ops.length) growOps();
+      if (n + 1 > numbers.length) growNumbers();
+      visit: {
+        if (depth > maxDepth) {
+          ops[o++] = MAX_DEPTH;
+          break visit;
+        }
+        switch (typeof value) {
+          case 'string':
+            ops[o++] = STRING;
+            text(value);
+            break visit;
+          case 'number':
+            ops[o++] = NUMBER;
+            numbers[n++] = value;
+            break visit;
+          case 'boolean':
+            ops[o++] = value ? TRUE : FALSE;
+            break visit;
+          case 'symbol':
+          case 'function':
+            ops[o++] = UNSUPPORTED;
+            break visit;
+          case 'object':
+            if (value === null) {
+              ops[o++] = NULL;
+              break visit;
+            }
+            break;
+          default:  // undefined, bigint
+            ops[o++] = NULL;
+            break visit;
+        }
+        if (isExternal(value)) {
+          ops[o++] = UNSUPPORTED;
+          break visit;
+        }
+        if (onPath(value)) {
+          ops[o++] = CIRCULAR;
+          break visit;
+        }
+        const proxy = isProxy(value);
+        if (!proxy && isArray(value)) {
+          const length = value.length;
+          ops[o++] = ARRAY;
+          numbers[n++] = length;
+          open(value, null, length < mostElements ? length : mostElements, depth, kElements);
+        } else if (!proxy && isNativeError(value)) {
+          errorFields(value);
+        } else if (!openObject(value, proxy, depth)) {
+          return 0;
+        }
+      }
+      // The next member to visit, closing the containers that are done.
+      for (;;) {
+        if (top === 0) return grown ? -o : o;
+        const f = top - 1;
+        const next = frameNext[f];
+        if (next === frameLimit[f]) {
+          close();
+          continue;
+        }
+        frameNext[f] = next + 1;
+        const object = frameObject[f];
+        depth = frameDepth[f] + 1;
+        const kind = frameKind[f];
+        if (kind === kElements) {
+          value = object[next];
+          break;
+        }
+        if (o + 8 > ops.length) growOps();
+        const key = kind === kNames ? frameNames[f][next] : '' + next;
+        const kept = verdict(key);
+        if (kept >= kKeyIdUnit) {
+          ops[o++] = kKeyIdBase - (kept - (kept % kKeyIdUnit)) / kKeyIdUnit;
+        } else {
+          text(key);
+        }
+        // Getters run for every key read, whatever its verdict.
+        value = kind === kNames ? object[key] : object[next];
+        const code = kept % kKeyIdUnit;
+        if (code === 0) break;
+        if (code === 1 || typeof value !== 'string') {
+          ops[o++] = REDACTED;
+          continue;
+        }
+        ops[o++] = MASKED;
+        ops[o++] = code - 2;
+        text(value);
+      }
+    }
+  }
+
+  function collect(value, maxDepth, generation) {
+    if (generation !== verdictGeneration) {
+      verdicts = dictionary();
+      verdictGeneration = generation;
+    }
+    if (h !== 0) {
+      longTexts.length = 0;
+      h = 0;
+    }
+    o = 0;
+    n = 0;
+    c = 0;
+    grown = false;
+    try {
+      return walk(value, maxDepth);
+    } finally {
+      while (top > 0) close();
+    }
+  }
+
+  const made = list();
+  made[0] = collect;
+  made[1] = held;
+  return made;
+}))";
+
+constexpr std::size_t kKeptKeys = 4096;
+constexpr std::size_t kLongestKeptKey = 128;
+
+constexpr int kHeldOps = 0;
+constexpr int kHeldNumbers = 1;
+constexpr int kHeldChars = 2;
+constexpr int kHeldLongTexts = 3;
+
+// The key verdict for the collector, as the code it keeps (see verdict()
+// in the source above). The collector is the function's data.
+napi_value verdict_of(napi_env env, napi_callback_info info) {
+  return guard_entry(env, kOutOfMemory, [&]() -> napi_value {
+    std::size_t argc = 1;
+    napi_value key = nullptr;
+    void* data = nullptr;
+    if (napi_get_cb_info(env, info, &argc, &key, nullptr, &data) != napi_ok || argc < 1) return nullptr;
+    auto& collector = *static_cast<LiveCollector*>(data);
+    if (collector.writer == nullptr || collector.key_text.read(env, key) != napi_ok) return nullptr;
+    const std::string_view text = collector.key_text.text();
+    serialize::ValueWriter& writer = *collector.writer;
+    const masking::KeyVerdict verdict = writer.verdict(text);
+    double code = 0;
+    if (verdict.kind == masking::KeyVerdictKind::Sensitive) code = 1;
+    if (verdict.kind == masking::KeyVerdictKind::MaskRule) {
+      code = 2 + static_cast<double>(verdict.rule - writer.view().rules.data());
+    }
+    if (code < static_cast<double>(serialize::kCollectedKeyIdUnit) && text.size() <= kLongestKeptKey &&
+        collector.kept_keys.size() < kKeptKeys) {
+      collector.kept_keys.emplace_back(text);
+      code += static_cast<double>(collector.kept_keys.size()) * serialize::kCollectedKeyIdUnit;
+    }
+    napi_value result = nullptr;
+    napi_create_double(env, code, &result);
+    return result;
+  });
+}
+
+// The host's names of an object, or their number for a long typed array;
+// undefined when it could not list them.
+napi_value list_names(napi_env env, napi_callback_info info) {
+  std::size_t argc = 1;
+  napi_value object = nullptr;
+  napi_value names = nullptr;
+  std::uint64_t count = 0;
+  std::uint32_t handles = 0;
+  if (napi_get_cb_info(env, info, &argc, &object, nullptr, nullptr) != napi_ok || argc < 1 ||
+      list_host_names(env, object, names, count, handles) != napi_ok) {
+    return nullptr;
+  }
+  if (names != nullptr) return names;
+  napi_value number = nullptr;
+  napi_create_double(env, static_cast<double>(count), &number);
+  return number;
+}
+
+napi_status locate(napi_env env, napi_value held, int index, napi_typedarray_type expected, void*& data,
+                   std::size_t& length) {
+  napi_value array = nullptr;
+  napi_typedarray_type type = napi_int8_array;
+  napi_status status = napi_get_element(env, held, static_cast<std::uint32_t>(index), &array);
+  if (status == napi_ok) status = napi_get_typedarray_info(env, array, &type, &length, &data, nullptr, nullptr);
+  if (status == napi_ok && type != expected) status = napi_invalid_arg;
+  return status;
+}
+
+napi_status locate_arrays(napi_env env, napi_value held, LiveCollector& collector) {
+  void* ops = nullptr;
+  void* numbers = nullptr;
+  void* chars = nullptr;
+  collector.located = false;
+  napi_status status = locate(env, held, kHeldOps, napi_int32_array, ops, collector.ops_length);
+  if (status == napi_ok) status = locate(env, held, kHeldNumbers, napi_float64_array, numbers, collector.numbers_length);
+  if (status == napi_ok) status = locate(env, held, kHeldChars, napi_uint16_array, chars, collector.chars_length);
+  if (status != napi_ok) return status;
+  collector.ops = static_cast<const std::int32_t*>(ops);
+  collector.numbers = static_cast<const double*>(numbers);
+  collector.chars = static_cast<const char16_t*>(chars);
+  collector.located = true;
+  return napi_ok;
+}
+
+// The long texts of one walk, read by the host from the collector's array.
+class HeldLongTexts final : public serialize::LongTexts {
+ public:
+  HeldLongTexts(napi_env env, napi_value held, TextBuffer& buffer) : env_(env), held_(held), buffer_(buffer) {}
+
+  bool read(std::uint32_t index, std::string_view& utf8) override {
+    if (texts_ == nullptr && napi_get_element(env_, held_, kHeldLongTexts, &texts_) != napi_ok) return false;
+    napi_value text = nullptr;
+    if (napi_get_element(env_, texts_, index, &text) != napi_ok || buffer_.read(env_, text) != napi_ok) return false;
+    utf8 = buffer_.text();
+    return true;
+  }
+
+ private:
+  napi_env env_;
+  napi_value held_;
+  napi_value texts_ = nullptr;
+  TextBuffer& buffer_;
+};
+
+// Lends the collector the call's writer for the verdicts it asks for.
+class CollectingWriter {
+ public:
+  CollectingWriter(LiveCollector& collector, serialize::ValueWriter& writer) : collector_(collector) {
+    collector_.writer = &writer;
+  }
+  ~CollectingWriter() { collector_.writer = nullptr; }
+  CollectingWriter(const CollectingWriter&) = delete;
+  CollectingWriter& operator=(const CollectingWriter&) = delete;
+
+ private:
+  LiveCollector& collector_;
+};
+
+}  // namespace
+
+napi_status make_live_collector(napi_env env, napi_value global, const HostTypeTests& tests,
+                                LiveCollector& collector) {
+  for (napi_value test : {tests.is_proxy, tests.is_native_error, tests.is_external}) {
+    napi_valuetype type = napi_undefined;
+    if (test == nullptr) return napi_invalid_arg;
+    const napi_status status = napi_typeof(env, test, &type);
+    if (status != napi_ok) return status;
+    if (type != napi_function) return napi_function_expected;
+  }
+  constexpr std::size_t kArguments = 29;
+  std::array<napi_value, kArguments> args{};
+  napi_value array = nullptr;
+  napi_value object = nullptr;
+  napi_value set = nullptr;
+  napi_value set_prototype = nullptr;
+  napi_status status = napi_get_named_property(env, global, "Array", &array);
+  if (status == napi_ok) status = napi_get_named_property(env, array, "isArray", &args[0]);
+  if (status == napi_ok) status = napi_get_named_property(env, global, "Object", &object);
+  if (status == napi_ok) status = napi_get_named_property(env, object, "getPrototypeOf", &args[1]);
+  if (status == napi_ok) status = napi_get_named_property(env, object, "prototype", &args[2]);
+  args[3] = tests.is_proxy;
+  args[4] = tests.is_native_error;
+  args[5] = tests.is_external;
+  if (status == napi_ok) status = napi_get_named_property(env, global, "Set", &set);
+  args[6] = set;
+  if (status == napi_ok) status = napi_get_named_property(env, set, "prototype", &set_prototype);
+  if (status == napi_ok) status = napi_get_named_property(env, set_prototype, "has", &args[7]);
+  if (status == napi_ok) status = napi_get_named_property(env, set_prototype, "add", &args[8]);
+  if (status == napi_ok) status = napi_get_named_property(env, set_prototype, "delete", &args[9]);
+  if (status == napi_ok) {
+    status = napi_create_function(env, "verdictOf", NAPI_AUTO_LENGTH, verdict_of, &collector, &args[10]);
+  }
+  if (status == napi_ok) status = napi_create_function(env, "listNames", NAPI_AUTO_LENGTH, list_names, nullptr, &args[11]);
+  if (status == napi_ok) {
+    status = napi_create_uint32(env, static_cast<std::uint32_t>(serialize::kMaxObjectEntries), &args[12]);
+  }
+  if (status == napi_ok) {
+    status = napi_create_uint32(env, static_cast<std::uint32_t>(serialize::kMaxArrayElements), &args[13]);
+  }
+  if (status == napi_ok) status = napi_create_int32(env, serialize::kCollectedKeyIdUnit, &args[14]);
+  if (status == napi_ok) status = napi_create_int32(env, serialize::kCollectedKeyIdBase, &args[15]);
+  for (std::int32_t op = serialize::kFirstCollectedOp; status == napi_ok && op <= serialize::kLastCollectedOp; ++op) {
+    status = napi_create_int32(env, op, &args[16 + static_cast<std::size_t>(op - serialize::kFirstCollectedOp)]);
+  }
+  static_assert(16 + serialize::kLastCollectedOp - serialize::kFirstCollectedOp + 1 == kArguments);
+  napi_value source = nullptr;
+  napi_value factory = nullptr;
+  napi_value made = nullptr;
+  napi_value collect = nullptr;
+  napi_value held = nullptr;
+  if (status == napi_ok) status = napi_create_string_utf8(env, kCollectorSource, NAPI_AUTO_LENGTH, &source);
+  if (status == napi_ok) status = napi_run_script(env, source, &factory);
+  if (status == napi_ok) status = napi_call_function(env, global, factory, kArguments, args.data(), &made);
+  // The function and the array of its arrays, in an array of no prototype.
+  if (status == napi_ok) status = napi_get_element(env, made, 0, &collect);
+  if (status == napi_ok) status = napi_get_element(env, made, 1, &held);
+  if (status == napi_ok) status = napi_create_reference(env, collect, 1, &collector.collect);
+  if (status == napi_ok) status = napi_create_reference(env, held, 1, &collector.held);
+  if (status != napi_ok) release_live_collector(env, collector);
+  return status;
+}
+
+void release_live_collector(napi_env env, LiveCollector& collector) {
+  for (napi_ref ref : {collector.collect, collector.held}) {
+    if (ref != nullptr) napi_delete_reference(env, ref);
+  }
+  collector.collect = nullptr;
+  collector.held = nullptr;
+}
+
+CollectedWalk write_collected_metadata(napi_env env, LiveCollector& collector, napi_value metadata,
+                                       serialize::ValueWriter& writer, serialize::SortedLayout& layout,
+                                       serialize::CollectedScratch& scratch, TextBuffer& long_text) {
+  const config::ActiveConfig& config = *writer.view().config;
+  napi_value collect = nullptr;
+  napi_value held = nullptr;
+  napi_value receiver = nullptr;
+  napi_value args[3] = {metadata, nullptr, nullptr};
+  napi_value answer = nullptr;
+  double written = 0;
+  napi_status status = napi_get_reference_value(env, collector.collect, &collect);
+  if (status == napi_ok) status = napi_get_undefined(env, &receiver);
+  if (status == napi_ok) status = napi_get_reference_value(env, collector.held, &held);
+  if (status == napi_ok) status = napi_create_double(env, static_cast<double>(config.maxDepth), &args[1]);
+  // The kept keys' verdicts were those of the built-in record until one is
+  // installed; and a full set of keys starts again, so that keys logged
+  // now are kept. Both sides forget theirs between walks, never in one.
+  const bool installed = config::is_installed(config);
+  if (installed != collector.installed || collector.kept_keys.size() >= kKeptKeys) {
+    collector.kept_keys.clear();
+    collector.installed = installed;
+    ++collector.generation;
+  }
+  if (status == napi_ok) status = napi_create_uint32(env, collector.generation, &args[2]);
+  if (status != napi_ok) return CollectedWalk::Failed;
+  {
+    CollectingWriter collecting(collector, writer);
+    status = napi_call_function(env, receiver, collect, 3, args, &answer);
+  }
+  if (status == napi_ok) status = napi_get_value_double(env, answer, &written);
+  if (status != napi_ok || written == 0) return CollectedWalk::Failed;
+  if (written < 0 || !collector.located) {
+    if (locate_arrays(env, held, collector) != napi_ok) return CollectedWalk::Failed;
+    if (written < 0) written = -written;
+  }
+  if (written > static_cast<double>(collector.ops_length)) return CollectedWalk::Failed;
+  const serialize::CollectedValue value{
+      {collector.ops, static_cast<std::size_t>(written)},
+      {collector.numbers, collector.numbers_length},
+      {collector.chars, collector.chars_length},
+      collector.kept_keys,
+  };
+  HeldLongTexts long_texts(env, held, long_text);
+  return serialize::write_collected_value(value, long_texts, writer, layout, scratch) ? CollectedWalk::Written
+                                                                                      : CollectedWalk::Failed;
+}
+
+}  // namespace kirvane::addon

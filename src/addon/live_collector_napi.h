@@ -1,0 +1,73 @@
+// The walk of live metadata done in JavaScript: a function made when the
+// module loads reads the value in for-in order with the engine's own
+// property reads, which cost a few nanoseconds where a host call costs tens,
+// and hands what it read over in flat arrays (serialize/collected_value.h).
+// Where the host must answer (the key verdicts, the names of anything but a
+// plain object), the function calls back into native code, so every read
+// of the value is the one the walk through the host makes, in its order.
+#pragma once
+
+#include <node_api.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "addon/text_buffer.h"
+#include "config/active_config.h"
+#include "serialize/collected_value.h"
+#include "serialize/sorted_layout.h"
+#include "serialize/value_writer.h"
+
+namespace kirvane::addon {
+
+struct LiveCollector {
+  napi_ref collect = nullptr;
+  napi_ref held = nullptr;  // the function's arrays: ops, numbers, chars, long texts
+  // Where the arrays' elements are, taken again whenever one is replaced.
+  bool located = false;
+  const std::int32_t* ops = nullptr;
+  std::size_t ops_length = 0;
+  const double* numbers = nullptr;
+  std::size_t numbers_length = 0;
+  const char16_t* chars = nullptr;
+  std::size_t chars_length = 0;
+  // The texts of the keys the collector names by id, the first being id 1,
+  // and the generation of ids the collector holds.
+  std::vector<std::string> kept_keys;
+  std::uint32_t generation = 0;
+  bool installed = false;  // whether the kept keys' verdicts are the installed record's
+  // The writer of the walk under way, whose view the verdicts are taken in.
+  serialize::ValueWriter* writer = nullptr;
+  TextBuffer key_text;
+};
+
+// The tests of node:util's types that the function needs, which Node-API
+// lacks; the loader passes them.
+struct HostTypeTests {
+  napi_value is_proxy = nullptr;
+  napi_value is_native_error = nullptr;
+  napi_value is_external = nullptr;
+};
+
+// Makes the function from the globals as they are now, and keeps it in
+// `collector`.
+napi_status make_live_collector(napi_env env, napi_value global, const HostTypeTests& tests,
+                                LiveCollector& collector);
+
+void release_live_collector(napi_env env, LiveCollector& collector);
+
+// Outcome of one collected walk.
+enum class CollectedWalk : std::uint8_t {
+  Written,  // the value is in the layout
+  Failed,   // it could not be read: the metadata is dropped
+};
+
+// Walks `metadata` (neither undefined nor null) into `layout`, just cleared.
+// A read that throws leaves its exception pending and fails the walk.
+CollectedWalk write_collected_metadata(napi_env env, LiveCollector& collector, napi_value metadata,
+                                       serialize::ValueWriter& writer, serialize::SortedLayout& layout,
+                                       serialize::CollectedScratch& scratch, TextBuffer& long_text);
+
+}  // namespace kirvane::addon

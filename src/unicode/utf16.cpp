@@ -1,0 +1,72 @@
+#include "unicode/utf16.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace kirvane::unicode::utf16 {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Writes `c` at `out`, which has room for four bytes; returns the end.
+char* encode(char32_t c, char* out) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
+
+void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out) {
+  // Three bytes per unit at most: a pair of two units makes four.
+  out.resize(count * 3);
+  char* const begin = out.data();
+  char* at = begin;
+  std::size_t i = 0;
+  while (i < count) {
+    // Runs of ASCII, four units at a time.
+    while (count - i >= 4) {
+      std::uint64_t word;
+      std::memcpy(&word, units + i, sizeof word);
+      if ((word & 0xFF80FF80FF80FF80ull) != 0) break;
+      at[0] = static_cast<char>(units[i]);
+      at[1] = static_cast<char>(units[i + 1]);
+      at[2] = static_cast<char>(units[i + 2]);
+      at[3] = static_cast<char>(units[i + 3]);
+      at += 4;
+      i += 4;
+    }
+    if (i == count) break;
+    const char16_t unit = units[i++];
+    if (unit < 0x80) {
+      *at++ = static_cast<char>(unit);
+    } else if (is_high_surrogate(unit) && i < count && is_low_surrogate(units[i])) {
+      const char32_t c = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i++] - 0xDC00);
+      at = encode(c, at);
+    } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+      at = encode(kReplacement, at);
+    } else {
+      at = encode(unit, at);
+    }
+  }
+  out.resize(static_cast<std::size_t>(at - begin));
+}
+
+}  // namespace kirvane::unicode::utf16

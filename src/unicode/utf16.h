@@ -1,0 +1,14 @@
+// UTF-16 text as JavaScript strings hold it, turned into UTF-8 the way the
+// engine does when a string is read as UTF-8: pairs of surrogates make one
+// character and a surrogate without its partner becomes U+FFFD.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kirvane::unicode::utf16 {
+
+// Replaces `out` with the UTF-8 form of `count` code units at `units`.
+void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out);
+
+}  // namespace kirvane::unicode::utf16

@@ -1,0 +1,125 @@
+// Writing a live value from the flat arrays the JavaScript collector fills.
+#include "serialize/collected_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "local_config.h"
+
+namespace {
+
+namespace config = kirvane::config;
+namespace serialize = kirvane::serialize;
+using Op = serialize::CollectedOp;
+
+using kirvane::serialize::testing::LocalConfig;
+
+class TextList final : public serialize::LongTexts {
+ public:
+  explicit TextList(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+  bool read(std::uint32_t index, std::string_view& utf8) override {
+    if (index >= texts_.size()) return false;
+    utf8 = texts_[index];
+    return true;
+  }
+
+ private:
+  std::vector<std::string> texts_;
+};
+
+// The arrays a collector fills, built the way it writes them.
+struct Collected {
+  std::vector<std::int32_t> ops;
+  std::vector<double> numbers;
+  std::u16string chars;
+  std::vector<std::string> kept_keys;
+
+  Collected& op(Op code) { return raw(static_cast<std::int32_t>(code)); }
+  Collected& raw(std::int32_t value) {
+    ops.push_back(value);
+    return *this;
+  }
+  Collected& text(std::u16string_view units) {
+    ops.push_back(static_cast<std::int32_t>(units.size()));
+    chars += units;
+    return *this;
+  }
+  Collected& number(double value) {
+    numbers.push_back(value);
+    return *this;
+  }
+  Collected& kept(std::string key) {
+    kept_keys.push_back(std::move(key));
+    return raw(serialize::kCollectedKeyIdBase - static_cast<std::int32_t>(kept_keys.size()));
+  }
+};
+
+// The value as one JSON text, or "failed".
+std::string write(const Collected& collected, const config::ConfigView& view, std::vector<std::string> long_texts = {}) {
+  serialize::WalkScratch walk;
+  serialize::SortedLayout layout;
+  serialize::CollectedScratch scratch;
+  TextList texts(std::move(long_texts));
+  layout.clear();
+  serialize::ValueWriter writer(view, walk, layout.text());
+  const serialize::CollectedValue value{collected.ops, collected.numbers, collected.chars, collected.kept_keys};
+  if (!serialize::write_collected_value(value, texts, writer, layout, scratch)) return "failed";
+  std::string out;
+  layout.write_value(out);
+  return out;
+}
+
+const LocalConfig kConfig(R"({"maxDepth":5,"maxStringLength":8,"redactPatterns":["\\d{3}"],
+    "maskingRules":[{"pattern":"card","spec":{"unmaskEnd":2}}]})");
+
+TEST(CollectedValue, WritesEveryKindOfValueInKeyOrder) {
+  Collected c;
+  c.op(Op::Object).number(9);
+  c.text(u"n").op(Op::Number).number(5);
+  c.text(u"nan").op(Op::Number).number(std::nan(""));
+  c.kept("flags").op(Op::Array).number(3).op(Op::True).op(Op::False).op(Op::Null);
+  c.text(u"text").op(Op::String).text(u"caf\u00e9 123");
+  c.text(u"card").op(Op::Masked).raw(0).text(u"abcdef");
+  c.text(u"hidden").op(Op::Redacted);
+  c.text(u"err").op(Op::Error).raw(5).text(u"TypeError").text(u"bad stack");
+  c.kept("markers").op(Op::Array).number(3).op(Op::MaxDepth).op(Op::Unsupported).op(Op::Circular);
+  c.text(u"long").op(Op::String).raw(-1);
+  EXPECT_EQ(write(c, kConfig.view(), {"a long text"}),
+            R"({"card":"****ef","err":{"name":"TypeE...","stack":"bad s..."},"flags":[true,false,null],)"
+            R"("hidden":"[REDACTED]","long":"a lon...","markers":["[MAX_DEPTH]","[Unsupported]","[Circular]"],)"
+            R"("n":5.0,"nan":null,"text":"café..."})");
+}
+
+TEST(CollectedValue, ContainersLongerThanTheWalkReadsGainTheirMarkers) {
+  Collected c;
+  c.op(Op::Object).number(1001);
+  for (int i = 0; i < 500; ++i) c.text(u"k").op(Op::Null);
+  EXPECT_EQ(write(c, kConfig.view()), R"({"_truncated":"501 keys omitted","k":null})");
+  Collected a;
+  a.op(Op::Array).number(1002);
+  for (int i = 0; i < 1000; ++i) a.op(Op::True);
+  const std::string line = write(a, kConfig.view());
+  EXPECT_EQ(line.substr(line.size() - 25), R"(true,"[2 items omitted]"])");
+}
+
+TEST(CollectedValue, ArraysThatDoNotHoldTogetherFail) {
+  const Collected cases[] = {
+      Collected{},                                            // nothing
+      Collected{}.raw(99),                                    // no such op
+      Collected{}.op(Op::Object).number(1),                   // a member missing
+      Collected{}.op(Op::Number),                             // its number missing
+      Collected{}.op(Op::String).raw(4),                      // units missing
+      Collected{}.op(Op::String).raw(-3),                     // no such long text
+      Collected{}.op(Op::Object).number(1).raw(serialize::kCollectedKeyIdBase - 1).op(Op::Null),  // no such key
+      Collected{}.op(Op::Masked).raw(1).text(u"x"),           // no such rule
+      Collected{}.op(Op::Error).raw(8),                       // no such field
+      Collected{}.op(Op::Null).op(Op::Null),                  // left over
+      Collected{}.op(Op::Array).number(-1),
+  };
+  for (const Collected& c : cases) EXPECT_EQ(write(c, kConfig.view()), "failed");
+}
+
+}  // namespace

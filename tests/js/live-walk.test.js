@@ -1,0 +1,167 @@
+'use strict';
+// The package's loader lets live metadata be walked in JavaScript; the
+// binary loaded without it walks through the host alone. Both must give the
+// same lines, run the same getters in the same order and leave the same
+// exception for the caller, whatever the value holds.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { inChild } = require('./support/child');
+
+const config = JSON.stringify({
+  maxDepth: 40,
+  maxStringLength: 60,
+  sensitiveFields: ['password', 'token'],
+  redactPatterns: ['[a-z]+@[a-z]+\\.com'],
+  maskingRules: [{ pattern: '(?i)card', spec: { scope: 'digits', unmaskEnd: 4 } }],
+});
+
+// Runs every case through both walks; `reads` is what getters saw.
+function bothWalks(configText, body) {
+  const walks = (addon) => {
+    const direct = require(require('path').join(packageRoot, 'build', 'Release', 'kirvane_native.node'));
+    const reads = [];
+    const cases = (BODY)(reads);
+    const run = (serializer) => {
+      const result = {};
+      for (const [name, make] of Object.entries(cases)) {
+        reads.length = 0;
+        let line;
+        let thrown;
+        try {
+          line = serializer.fastSerialize('info', 'm', 0, 's', make());
+        } catch (error) {
+          thrown = String(error && error.message);
+        }
+        result[name] = { line, thrown, reads: [...reads] };
+      }
+      return result;
+    };
+    const collected = run(addon);
+    const again = run(addon);
+    return { collected, again, host: run(direct) };
+  };
+  return inChild(configText, walks.toString().replace('(BODY)', `(${body.toString()})`));
+}
+
+test('the walk in JavaScript and the walk through the host agree', () => {
+  const out = bothWalks(config, (reads) => {
+    const deep = (levels, leaf) => {
+      let value = leaf;
+      for (let i = 0; i < levels; i++) value = { [`l${i % 3}`]: value, n: i };
+      return value;
+    };
+    const errorWith = (fields) => Object.defineProperties(new Error('boom'), fields);
+    return {
+      scalars: () => ({ n: 5, f: 0.5, neg: -0, nan: NaN, inf: -Infinity, t: true, no: false, u: undefined, z: null, b: 10n, s: Symbol('x'), fn() {} }),
+      topLevel: () => 'a bare string with x@y.com',
+      texts: () => ({
+        short: 'é😀\u2028',
+        lone: 'a\ud800b\udc00',
+        escapes: '\u001b[31mred\u001b[0m',
+        longAscii: 'a'.repeat(500),
+        longWide: '😀'.repeat(200) + '\ud800',
+        email: 'write to x@y.com today',
+        cut: `${'x'.repeat(58)}ééé`,
+      }),
+      verdicts: () => ({
+        password: { get deep() { reads.push('not read'); return 1; } },
+        token: 5,
+        card: '4111 1111 1111 1111',
+        Card: 42,
+        nested: { password: 'p', cardNumber: 'abc 1234 5678' },
+      }),
+      getters: () => ({
+        get a() { reads.push('a'); return { get b() { reads.push('b'); return 1; } }; },
+        get password() { reads.push('password'); return 'secret'; },
+        c: 2,
+      }),
+      throwing: () => ({ a: 1, get b() { reads.push('b'); throw new Error('getter threw'); }, get c() { reads.push('c'); return 3; } }),
+      errors: () => ({
+        plain: new Error('m'),
+        type: new TypeError('t'),
+        noStack: errorWith({ stack: { value: 42 } }),
+        getterName: errorWith({ name: { get() { reads.push('name'); return 'Named'; } } }),
+        nullPrototype: Object.setPrototypeOf(new Error('orphan'), null),
+        custom: Object.assign(new RangeError('r'), { extra: 'not shown' }),
+      }),
+      throwingError: () => ({ e: errorWith({ message: { get() { reads.push('message'); throw new Error('no message'); } } }), later: 1 }),
+      cycles: () => {
+        const root = { a: [1, { b: null }] };
+        root.a[1].b = root;
+        root.self = root;
+        const shared = { s: 1 };
+        root.twice = [shared, shared];
+        return root;
+      },
+      // A reference back to a container far down the path.
+      deepCycle: () => {
+        const leaf = { end: true };
+        const far = deep(3, leaf);
+        leaf.back = far;
+        return deep(33, far);
+      },
+      tooDeep: () => deep(45, { x: 1 }),
+      arrays: () => ({ holes: [1, , 3], long: Array.from({ length: 1003 }, (_, i) => i % 7), empty: [], nested: [[[]]] }),
+      wide: () => Object.fromEntries(Array.from({ length: 520 }, (_, i) => [`k${i}`, i])),
+      longKey: () => ({ ['k'.repeat(300)]: 1, ['password'.repeat(20)]: 2 }),
+      names: () => ({ 'a\u0000b': 1, '\ud800x': 2, é: 3, '': 4, 10: 5, 2: 6, __proto__: { inherited: 1 } }),
+      others: () => ({ date: new Date(0), map: new Map([[1, 2]]), set: new Set([1]), regexp: /x/g, boxed: Object('str'), args: (function () { return arguments; })(1, 2) }),
+      typed: () => ({ small: new Uint8Array([1, 2, 3]), long: new Int16Array(600), buffer: Buffer.alloc(2) }),
+      proxies: () => ({ p: new Proxy({ b: 1, a: 2 }, { get(target, key) { reads.push(`get ${String(key)}`); return target[key]; } }), arr: new Proxy([1, 2], {}) }),
+      big: () => ({ list: Array.from({ length: 1000 }, (_, i) => ({ id: i, name: `item ${i} é`, tags: ['a', 'b'], price: i / 8 })) }),
+    };
+  });
+  for (const name of Object.keys(out.host)) {
+    assert.deepEqual(out.collected[name], out.host[name], name);
+    assert.deepEqual(out.again[name], out.host[name], name);
+  }
+  // The cases show what they should.
+  assert.equal(out.host.throwing.thrown, 'getter threw');
+  assert.deepEqual(out.host.throwing.reads, ['b']);
+  assert.deepEqual(out.host.getters.reads, ['a', 'b', 'password']);
+  assert.equal(out.host.throwingError.thrown, 'no message');
+  assert.ok(out.host.deepCycle.line.includes('"back":"[Circular]"'));
+  assert.ok(out.host.verdicts.line.includes('"card":"**** **** **** 1111"'));
+  assert.deepEqual(out.host.verdicts.reads, []);
+});
+
+// The verdicts of keys seen before a configuration is installed are not
+// those after, and a walk over more distinct keys than are kept still
+// names every key right.
+test('key verdicts follow the configuration installed and hold over many keys', () => {
+  const out = inChild(undefined, (addon) => {
+    const direct = require(require('path').join(packageRoot, 'build', 'Release', 'kirvane_native.node'));
+    const entry = () => ({ password: 'p', user: { token: 't', name: 'n' } });
+    const lines = [];
+    for (const serializer of [addon, direct]) lines.push(serializer.fastSerialize('info', 'm', 0, 's', entry()));
+    addon.configureNative(JSON.stringify({ maxDepth: 5, sensitiveFields: ['password', 'token'] }));
+    for (const serializer of [addon, direct]) lines.push(serializer.fastSerialize('info', 'm', 0, 's', entry()));
+    const many = (from) => ({ list: Array.from({ length: 9 }, (_, j) => Object.fromEntries(Array.from({ length: 500 }, (_, i) => [`key${from + j * 500 + i}`, i]))) });
+    for (const from of [0, 4000, 9000, 0]) {
+      for (const serializer of [addon, direct]) lines.push(serializer.fastSerialize('info', 'm', 0, 's', many(from)));
+    }
+    return lines;
+  });
+  for (let i = 0; i < out.length; i += 2) assert.equal(out[i], out[i + 1], `pair ${i / 2}`);
+  assert.ok(out[0].includes('"password":"[MAX_DEPTH]"'));
+  assert.ok(out[2].includes('"password":"[REDACTED]"') && out[2].includes('"token":"[REDACTED]"'));
+});
+
+test('built-ins replaced after loading change nothing the walk does', () => {
+  const out = inChild(config, (addon) => {
+    const error = new Error('e');
+    const entry = () => ({ card: '4111 1111 1111 1111', text: 'x@y.com and more', list: [error, { a: 1 }], long: 'é'.repeat(200) });
+    const before = addon.fastSerialize('info', 'm', 0, 's', entry());
+    const typedArrayPrototype = Object.getPrototypeOf(Int32Array.prototype);
+    String.prototype.charCodeAt = () => 65;
+    Array.isArray = () => false;
+    Object.getPrototypeOf = () => null;
+    Object.setPrototypeOf = () => { throw new Error('patched'); };
+    Int32Array.prototype.set = () => { throw new Error('patched'); };
+    Object.defineProperty(typedArrayPrototype, 'set', { value: () => { throw new Error('patched'); } });
+    const big = { list: Array.from({ length: 3000 }, (_, i) => `text ${i} ${'y'.repeat(i % 50)}`) };
+    return { before, after: addon.fastSerialize('info', 'm', 0, 's', entry()), big: addon.fastSerialize('info', 'm', 0, 's', big).length };
+  });
+  assert.equal(out.after, out.before);
+  assert.ok(out.big > 3000 * 10);
+});
