@@ -126,10 +126,12 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   // rule; plus its id times kKeyIdUnit when the host keeps the key's text.
   // Only kept keys are remembered here, so this holds no more keys than the
   // host does, and both forget them at once (when the generation changes).
+  // -1 when the host could not give it.
   function verdict(key) {
     let code = verdicts[key];
     if (code !== undefined) return code;
     code = verdictOf(key);
+    if (typeof code !== 'number') return -1;
     if (code >= kKeyIdUnit) verdicts[key] = code;
     return code;
   }
@@ -217,7 +219,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   }
 
   // The ops written, negated when an array was replaced; 0 when the host
-  // could not list an object's names.
+  // could not list an object's names or give a key's verdict.
   function walk(value, maxDepth) {
     let depth = 0;
     for (;;) {
@@ -294,6 +296,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
         if (o + 8 > ops.length) growOps();
         const key = kind === kNames ? frameNames[f][next] : '' + next;
         const kept = verdict(key);
+        if (kept < 0) return 0;
         if (kept >= kKeyIdUnit) {
           ops[o++] = kKeyIdBase - (kept - (kept % kKeyIdUnit)) / kKeyIdUnit;
         } else {
