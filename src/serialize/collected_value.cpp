@@ -57,7 +57,17 @@ class CollectedReader {
     std::int32_t header = 0;
     if (!next_op(header)) return false;
     if (header <= kCollectedKeyIdBase) return false;
-    if (header < 0) return long_texts_.read(static_cast<std::uint32_t>(-(header + 1)), text);
+    if (header == -1) {
+      double bytes = 0;
+      if (!next_number(bytes) || !(bytes >= 0) || bytes > static_cast<double>(value_.bytes.size() - byte_)) {
+        return false;
+      }
+      const auto length = static_cast<std::size_t>(bytes);
+      text = std::string_view(value_.bytes.data() + byte_, length);
+      byte_ += length;
+      return true;
+    }
+    if (header < 0) return long_texts_.read(static_cast<std::uint32_t>(-(header + 2)), text);
     const auto length = static_cast<std::size_t>(header);
     if (value_.chars.size() - char_ < length) return false;
     unicode::utf16::assign_as_utf8(value_.chars.data() + char_, length, buffer);
@@ -190,6 +200,7 @@ class CollectedReader {
   std::size_t op_ = 0;
   std::size_t number_ = 0;
   std::size_t char_ = 0;
+  std::size_t byte_ = 0;
 };
 
 }  // namespace
