@@ -60,6 +60,7 @@ test('the walk in JavaScript and the walk through the host agree', () => {
         escapes: '\u001b[31mred\u001b[0m',
         longAscii: 'a'.repeat(500),
         longWide: '😀'.repeat(200) + '\ud800',
+        huge: 'é'.repeat((1 << 20) + 5) + 'x@y.com',
         email: 'write to x@y.com today',
         cut: `${'x'.repeat(58)}ééé`,
       }),
