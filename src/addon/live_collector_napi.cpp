@@ -78,6 +78,8 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   let c = 0;
   let b = 0;
   let h = 0;
+  // Whether an array was replaced since the host last learnt where they
+  // are: a walk that fails tells it nothing, so the next one must.
   let grown = false;
 
   let verdicts = dictionary();
@@ -248,8 +250,9 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     return true;
   }
 
-  // The ops written, negated when an array was replaced; 0 when the host
-  // could not list an object's names or give a key's verdict.
+  // The ops written, negated when an array was replaced since the last
+  // answer; 0 when the host could not list an object's names or give a
+  // key's verdict.
   function walk(value, maxDepth) {
     let depth = 0;
     for (;;) {
@@ -309,7 +312,10 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
       }
       // The next member to visit, closing the containers that are done.
       for (;;) {
-        if (top === 0) return grown ? -o : o;
+        if (top === 0) {
+          const written = grown ? -o : o;
+                return written;
+        }
         const f = top - 1;
         const next = frameNext[f];
         if (next === frameLimit[f]) {
@@ -361,7 +367,6 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     n = 0;
     c = 0;
     b = 0;
-    grown = false;
     try {
       return walk(value, maxDepth);
     } finally {

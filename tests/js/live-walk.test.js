@@ -166,3 +166,26 @@ test('built-ins replaced after loading change nothing the walk does', () => {
   assert.equal(out.after, out.before);
   assert.ok(out.big > 3000 * 10);
 });
+
+// A walk that grows the collector's arrays and then fails must not leave
+// the next walk reading the arrays it replaced.
+test('a walk that fails after the arrays grew leaves the next one whole', () => {
+  const out = inChild(config, (addon) => {
+    const direct = require(require('path').join(packageRoot, 'build', 'Release', 'kirvane_native.node'));
+    const failing = {
+      big: Array.from({ length: 1000 }, (_, i) => ({ text: `growing text ${i} ${'z'.repeat(i % 40)}`, n: i })),
+      get z() { throw new Error('late getter'); },
+    };
+    let thrown;
+    addon.fastSerialize('info', 'm', 0, 's', { first: 'walk' });
+    try {
+      addon.fastSerialize('info', 'm', 0, 's', failing);
+    } catch (error) {
+      thrown = error.message;
+    }
+    const next = { list: Array.from({ length: 300 }, (_, i) => `next ${i} é ${'q'.repeat(i % 50)}`), card: '4111 1111 1111 1111' };
+    return { thrown, collected: addon.fastSerialize('info', 'm', 0, 's', next), host: direct.fastSerialize('info', 'm', 0, 's', next) };
+  });
+  assert.equal(out.thrown, 'late getter');
+  assert.equal(out.collected, out.host);
+});
