@@ -6,6 +6,7 @@
 #include "json/json_writer.h"
 #include "serialize/markers.h"
 #include "unicode/utf16.h"
+#include "unicode/utf8.h"
 
 namespace kirvane::serialize {
 
@@ -63,7 +64,10 @@ class CollectedReader {
         return false;
       }
       const auto length = static_cast<std::size_t>(bytes);
-      text = std::string_view(value_.bytes.data() + byte_, length);
+      const std::string_view all(value_.bytes.data(), value_.bytes.size());
+      // Whole characters only, so that no line ever holds half of one.
+      if (!unicode::utf8::is_boundary(all, byte_ + length)) return false;
+      text = all.substr(byte_, length);
       byte_ += length;
       return true;
     }

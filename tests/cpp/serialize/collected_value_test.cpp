@@ -130,6 +130,10 @@ TEST(CollectedValue, ArraysThatDoNotHoldTogetherFail) {
       Collected{}.op(Op::Array).number(-1),
   };
   for (const Collected& c : cases) EXPECT_EQ(write(c, kConfig.view()), "failed");
+  // A text's bytes that end inside a character.
+  Collected half;
+  half.op(Op::String).utf8("\xc3\xa9").numbers.back() = 1;
+  EXPECT_EQ(write(half, kConfig.view()), "failed");
 }
 
 }  // namespace
