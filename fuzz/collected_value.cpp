@@ -2,7 +2,7 @@
 // names, patterns and rules: the arrays are refused or give one JSON line
 // whose keys come in order. Each input byte of the first third is one op
 // (small codes, text headers, and now and then a kept key), of the second
-// one number, and the rest are the texts' units and bytes.
+// one number, and the rest are the texts' units.
 
 #include <cmath>
 #include <cstddef>
@@ -16,7 +16,6 @@
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "serialize/collected_value.h"
-#include "unicode/utf8.h"
 
 namespace {
 
@@ -54,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::int32_t> ops;
   std::vector<double> numbers;
   std::u16string chars;
-  std::string bytes;
   for (std::size_t i = 0; i < third; ++i) {
     const auto byte = static_cast<std::int8_t>(data[i]);
     ops.push_back(byte == -128 ? serialize::kCollectedKeyIdBase - 1 - (data[i] & 1) : byte);
@@ -62,13 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = third; i < 2 * third; ++i) {
     numbers.push_back(data[i] < std::size(kNumbers) ? kNumbers[data[i]] : static_cast<double>(data[i] % 40));
   }
-  // Units of every kind, lone surrogates included; bytes as the host gives
-  // them, which are always well-formed UTF-8.
+  // Units of every kind, lone surrogates included.
   for (std::size_t i = 2 * third; i + 1 < size; i += 2) {
     chars.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   }
-  unicode::utf8::append_replacing_invalid(
-      std::string_view(reinterpret_cast<const char*>(data) + 2 * third, size - 2 * third), bytes);
   const std::vector<std::string> kept_keys = {"card", "pass\xc3\xa9"};
 
   serialize::WalkScratch walk;
@@ -78,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   layout.clear();
   const config::ConfigView view = config::view_of(fuzz_config());
   serialize::ValueWriter writer(view, walk, layout.text());
-  const serialize::CollectedValue value{ops, numbers, chars, bytes, kept_keys};
+  const serialize::CollectedValue value{ops, numbers, chars, kept_keys};
   if (!serialize::write_collected_value(value, long_texts, writer, layout, scratch)) return 0;
 
   std::string line;

@@ -40,8 +40,6 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   const Float64 = Float64Array;
   const Uint16 = Uint16Array;
   const copyInto = uncurry(getPrototypeOf(Int32.prototype).set);
-  const bufferFrom = Buffer.from;
-  const utf8Write = uncurry(Buffer.prototype.utf8Write);
   const has = uncurry(setHas);
   const add = uncurry(setAdd);
   const remove = uncurry(setDelete);
@@ -51,10 +49,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   const dictionary = () => setPrototypeOf({}, null);
 
   const kScannedPath = 32;  // open containers compared one by one; deeper ones go in a Set
-  // Texts this short are copied unit by unit; longer ones are written as
-  // UTF-8 by one call, and the longest are read by the host.
-  const kShortText = 32;
-  const kLongText = 1 << 20;
+  const kLongText = 128;    // longer texts are read by the host
   const kKeyIdUnit = KEY_ID_UNIT;
   const kKeyIdBase = KEY_ID_BASE;  // a kept key's text is written as kKeyIdBase - id
   const kElements = 0;  // what a frame's members are named by
@@ -63,20 +58,16 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
 
   let ops = new Int32(4096);
   let numbers = new Float64(512);
-  let chars = new Uint16(4096);
-  let bytes = bufferFrom(new ArrayBuffer(16384));
+  let chars = new Uint16(16384);
   const longTexts = list();
   const held = list();
-  // Its arrays, found by the host through this one.
   held[0] = ops;
   held[1] = numbers;
   held[2] = chars;
   held[3] = longTexts;
-  held[4] = bytes;
   let o = 0;
   let n = 0;
   let c = 0;
-  let b = 0;
   let h = 0;
   // Whether an array was replaced since the host last learnt where they
   // are: a walk that fails tells it nothing, so the next one must.
@@ -117,33 +108,12 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     grown = true;
   }
 
-  function growBytes(more) {
-    let size = bytes.length * 2;
-    while (size < b + more) size *= 2;
-    const next = bufferFrom(new ArrayBuffer(size));
-    copyInto(next, bytes);
-    bytes = held[4] = next;
-    grown = true;
-  }
-
-  // A text's header: its length in units, copied to chars; -1, its UTF-8
-  // written to bytes and its length in bytes to numbers; or -2 - i for the
-  // i-th long text.
   function text(s) {
     const length = s.length;
-    if (length > kShortText) {
-      if (length > kLongText) {
-        longTexts[h] = s;
-        ops[o++] = -2 - h;
-        h++;
-        return;
-      }
-      // Three bytes at most for each unit.
-      if (b + 3 * length > bytes.length) growBytes(3 * length);
-      const written = utf8Write(bytes, s, b);
-      b += written;
-      ops[o++] = -1;
-      numbers[n++] = written;
+    if (length > kLongText) {
+      longTexts[h] = s;
+      ops[o++] = -1 - h;
+      h++;
       return;
     }
     if (c + length > chars.length) growChars(length);
@@ -257,8 +227,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     let depth = 0;
     for (;;) {
       if (o + 8 > ops.length) growOps();
-      // A visit writes at most five numbers: its own and those of four texts.
-      if (n + 5 > numbers.length) growNumbers();
+      if (n + 1 > numbers.length) growNumbers();
       visit: {
         if (depth > maxDepth) {
           ops[o++] = MAX_DEPTH;
@@ -366,7 +335,6 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     o = 0;
     n = 0;
     c = 0;
-    b = 0;
     try {
       return walk(value, maxDepth);
     } finally {
@@ -387,7 +355,6 @@ constexpr int kHeldOps = 0;
 constexpr int kHeldNumbers = 1;
 constexpr int kHeldChars = 2;
 constexpr int kHeldLongTexts = 3;
-constexpr int kHeldBytes = 4;
 
 // The key verdict for the collector, as the code it keeps (see verdict()
 // in the source above). The collector is the function's data.
@@ -450,17 +417,14 @@ napi_status locate_arrays(napi_env env, napi_value held, LiveCollector& collecto
   void* ops = nullptr;
   void* numbers = nullptr;
   void* chars = nullptr;
-  void* bytes = nullptr;
   collector.located = false;
   napi_status status = locate(env, held, kHeldOps, napi_int32_array, ops, collector.ops_length);
   if (status == napi_ok) status = locate(env, held, kHeldNumbers, napi_float64_array, numbers, collector.numbers_length);
   if (status == napi_ok) status = locate(env, held, kHeldChars, napi_uint16_array, chars, collector.chars_length);
-  if (status == napi_ok) status = locate(env, held, kHeldBytes, napi_uint8_array, bytes, collector.bytes_length);
   if (status != napi_ok) return status;
   collector.ops = static_cast<const std::int32_t*>(ops);
   collector.numbers = static_cast<const double*>(numbers);
   collector.chars = static_cast<const char16_t*>(chars);
-  collector.bytes = static_cast<const char*>(bytes);
   collector.located = true;
   return napi_ok;
 }
@@ -611,7 +575,6 @@ CollectedWalk write_collected_metadata(napi_env env, LiveCollector& collector, n
       {collector.ops, static_cast<std::size_t>(written)},
       {collector.numbers, collector.numbers_length},
       {collector.chars, collector.chars_length},
-      {collector.bytes, collector.bytes_length},
       collector.kept_keys,
   };
   HeldLongTexts long_texts(env, held, long_text);

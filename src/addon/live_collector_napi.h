@@ -24,7 +24,7 @@ namespace kirvane::addon {
 
 struct LiveCollector {
   napi_ref collect = nullptr;
-  napi_ref held = nullptr;  // the function's arrays: ops, numbers, chars, long texts, bytes
+  napi_ref held = nullptr;  // the function's arrays: ops, numbers, chars, long texts
   // Where the arrays' elements are, taken again whenever one is replaced.
   bool located = false;
   const std::int32_t* ops = nullptr;
@@ -33,8 +33,6 @@ struct LiveCollector {
   std::size_t numbers_length = 0;
   const char16_t* chars = nullptr;
   std::size_t chars_length = 0;
-  const char* bytes = nullptr;
-  std::size_t bytes_length = 0;
   // The texts of the keys the collector names by id, the first being id 1,
   // and the generation of ids the collector holds.
   std::vector<std::string> kept_keys;

@@ -6,7 +6,6 @@
 #include "json/json_writer.h"
 #include "serialize/markers.h"
 #include "unicode/utf16.h"
-#include "unicode/utf8.h"
 
 namespace kirvane::serialize {
 
@@ -58,20 +57,7 @@ class CollectedReader {
     std::int32_t header = 0;
     if (!next_op(header)) return false;
     if (header <= kCollectedKeyIdBase) return false;
-    if (header == -1) {
-      double bytes = 0;
-      if (!next_number(bytes) || !(bytes >= 0) || bytes > static_cast<double>(value_.bytes.size() - byte_)) {
-        return false;
-      }
-      const auto length = static_cast<std::size_t>(bytes);
-      const std::string_view all(value_.bytes.data(), value_.bytes.size());
-      // Whole characters only, so that no line ever holds half of one.
-      if (!unicode::utf8::is_boundary(all, byte_ + length)) return false;
-      text = all.substr(byte_, length);
-      byte_ += length;
-      return true;
-    }
-    if (header < 0) return long_texts_.read(static_cast<std::uint32_t>(-(header + 2)), text);
+    if (header < 0) return long_texts_.read(static_cast<std::uint32_t>(-(header + 1)), text);
     const auto length = static_cast<std::size_t>(header);
     if (value_.chars.size() - char_ < length) return false;
     unicode::utf16::assign_as_utf8(value_.chars.data() + char_, length, buffer);
@@ -204,7 +190,6 @@ class CollectedReader {
   std::size_t op_ = 0;
   std::size_t number_ = 0;
   std::size_t char_ = 0;
-  std::size_t byte_ = 0;
 };
 
 }  // namespace

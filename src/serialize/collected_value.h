@@ -1,19 +1,18 @@
 // A live value as the collector written in JavaScript hands it over: the
 // walk is done there, in for-in order, through the engine's own property
-// reads, and what it read comes here in flat arrays. Writing it out
+// reads, and what it read comes here as three flat arrays. Writing it out
 // applies the same value rules as the walk through the host does.
 //
 // `ops` holds one code per value, in walk order. An object's code is
 // followed by its members, each a key text and then its value; an array's
 // by its elements; an Error's by a field mask (1 name, 2 message, 4 stack)
 // and the texts of the fields it has. A text is its length in UTF-16 units,
-// its units taken in turn from `chars`; or -1, its length in bytes taken
-// from `numbers` and its UTF-8 in turn from `bytes`; or -2 - i for the i-th
-// long text, which the reader of long texts gives. A key may instead be
-// kCollectedKeyIdBase - id for the id-th of the kept keys. Numbers, the
-// byte lengths of texts, and the entry counts of objects (names in for-in
-// order) and arrays (their length) are taken in turn from `numbers`. A
-// masked value is followed by its rule's index and its text.
+// its units taken in turn from `chars`, or -1 - i for the i-th long text,
+// which the reader of long texts gives; a key may instead be
+// kCollectedKeyIdBase - id for the id-th of the kept keys. Numbers, and the entry counts of
+// objects (names in for-in order) and arrays (their length), are taken in
+// turn from `numbers`. A masked value is followed by its rule's index and
+// its text.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +53,6 @@ struct CollectedValue {
   std::span<const std::int32_t> ops;  // as many as were written
   std::span<const double> numbers;
   std::span<const char16_t> chars;
-  std::span<const char> bytes;             // UTF-8
   std::span<const std::string> kept_keys;  // UTF-8
 };
 

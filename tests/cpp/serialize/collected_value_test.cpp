@@ -35,7 +35,6 @@ struct Collected {
   std::vector<std::int32_t> ops;
   std::vector<double> numbers;
   std::u16string chars;
-  std::string bytes;
   std::vector<std::string> kept_keys;
 
   Collected& op(Op code) { return raw(static_cast<std::int32_t>(code)); }
@@ -46,12 +45,6 @@ struct Collected {
   Collected& text(std::u16string_view units) {
     ops.push_back(static_cast<std::int32_t>(units.size()));
     chars += units;
-    return *this;
-  }
-  Collected& utf8(std::string_view text) {
-    ops.push_back(-1);
-    numbers.push_back(static_cast<double>(text.size()));
-    bytes += text;
     return *this;
   }
   Collected& number(double value) {
@@ -72,8 +65,7 @@ std::string write(const Collected& collected, const config::ConfigView& view, st
   TextList texts(std::move(long_texts));
   layout.clear();
   serialize::ValueWriter writer(view, walk, layout.text());
-  const serialize::CollectedValue value{collected.ops, collected.numbers, collected.chars, collected.bytes,
-                                        collected.kept_keys};
+  const serialize::CollectedValue value{collected.ops, collected.numbers, collected.chars, collected.kept_keys};
   if (!serialize::write_collected_value(value, texts, writer, layout, scratch)) return "failed";
   std::string out;
   layout.write_value(out);
@@ -85,7 +77,7 @@ const LocalConfig kConfig(R"({"maxDepth":5,"maxStringLength":8,"redactPatterns":
 
 TEST(CollectedValue, WritesEveryKindOfValueInKeyOrder) {
   Collected c;
-  c.op(Op::Object).number(10);
+  c.op(Op::Object).number(9);
   c.text(u"n").op(Op::Number).number(5);
   c.text(u"nan").op(Op::Number).number(std::nan(""));
   c.kept("flags").op(Op::Array).number(3).op(Op::True).op(Op::False).op(Op::Null);
@@ -94,12 +86,11 @@ TEST(CollectedValue, WritesEveryKindOfValueInKeyOrder) {
   c.text(u"hidden").op(Op::Redacted);
   c.text(u"err").op(Op::Error).raw(5).text(u"TypeError").text(u"bad stack");
   c.kept("markers").op(Op::Array).number(3).op(Op::MaxDepth).op(Op::Unsupported).op(Op::Circular);
-  c.text(u"long").op(Op::String).raw(-2);
-  c.text(u"utf8").op(Op::String).utf8("\xc3\xa9t\xc3\xa9");
+  c.text(u"long").op(Op::String).raw(-1);
   EXPECT_EQ(write(c, kConfig.view(), {"a long text"}),
             R"({"card":"****ef","err":{"name":"TypeE...","stack":"bad s..."},"flags":[true,false,null],)"
             R"("hidden":"[REDACTED]","long":"a lon...","markers":["[MAX_DEPTH]","[Unsupported]","[Circular]"],)"
-            R"("n":5.0,"nan":null,"text":"café...","utf8":"été"})");
+            R"("n":5.0,"nan":null,"text":"café..."})");
 }
 
 TEST(CollectedValue, ContainersLongerThanTheWalkReadsGainTheirMarkers) {
@@ -122,7 +113,6 @@ TEST(CollectedValue, ArraysThatDoNotHoldTogetherFail) {
       Collected{}.op(Op::Number),                             // its number missing
       Collected{}.op(Op::String).raw(4),                      // units missing
       Collected{}.op(Op::String).raw(-3),                     // no such long text
-      Collected{}.op(Op::String).raw(-1).number(2),           // bytes missing
       Collected{}.op(Op::Object).number(1).raw(serialize::kCollectedKeyIdBase - 1).op(Op::Null),  // no such key
       Collected{}.op(Op::Masked).raw(1).text(u"x"),           // no such rule
       Collected{}.op(Op::Error).raw(8),                       // no such field
@@ -130,10 +120,6 @@ TEST(CollectedValue, ArraysThatDoNotHoldTogetherFail) {
       Collected{}.op(Op::Array).number(-1),
   };
   for (const Collected& c : cases) EXPECT_EQ(write(c, kConfig.view()), "failed");
-  // A text's bytes that end inside a character.
-  Collected half;
-  half.op(Op::String).utf8("\xc3\xa9").numbers.back() = 1;
-  EXPECT_EQ(write(half, kConfig.view()), "failed");
 }
 
 }  // namespace
