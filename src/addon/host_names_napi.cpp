@@ -6,6 +6,12 @@
 
 namespace kirvane::addon {
 
+namespace {
+
+// The names `object` inherits in for-in order: those its prototype lists,
+// less those it holds itself (an index within its length, or a property of
+// its own, enumerable or not, that hides the inherited one). A Buffer
+// inherits about a hundred.
 napi_status count_inherited_names(napi_env env, napi_value object, std::uint64_t& count, std::uint32_t& handles) {
   napi_value prototype = nullptr;
   napi_valuetype type = napi_undefined;
@@ -27,24 +33,31 @@ napi_status count_inherited_names(napi_env env, napi_value object, std::uint64_t
   return status;
 }
 
-napi_status list_host_names(napi_env env, napi_value object, napi_value& names, std::uint64_t& count,
-                            std::uint32_t& handles) {
-  names = nullptr;
+}  // namespace
+
+napi_status count_long_typed_array(napi_env env, napi_value object, bool& long_one, std::uint64_t& count,
+                                   std::uint32_t& handles) {
+  long_one = false;
   count = 0;
   bool typed = false;
   napi_status status = napi_is_typedarray(env, object, &typed);
-  if (status != napi_ok) return status;
-  if (typed) {
-    std::size_t elements = 0;
-    status = napi_get_typedarray_info(env, object, nullptr, &elements, nullptr, nullptr, nullptr);
-    if (status != napi_ok) return status;
-    if (elements > serialize::kMaxObjectEntries) {
-      std::uint64_t inherited = 0;
-      status = count_inherited_names(env, object, inherited, handles);
-      count = elements + inherited;
-      return status;
-    }
-  }
+  if (status != napi_ok || !typed) return status;
+  std::size_t elements = 0;
+  status = napi_get_typedarray_info(env, object, nullptr, &elements, nullptr, nullptr, nullptr);
+  if (status != napi_ok || elements <= serialize::kMaxObjectEntries) return status;
+  long_one = true;
+  std::uint64_t inherited = 0;
+  status = count_inherited_names(env, object, inherited, handles);
+  count = elements + inherited;
+  return status;
+}
+
+napi_status list_host_names(napi_env env, napi_value object, napi_value& names, std::uint64_t& count,
+                            std::uint32_t& handles) {
+  names = nullptr;
+  bool long_one = false;
+  napi_status status = count_long_typed_array(env, object, long_one, count, handles);
+  if (status != napi_ok || long_one) return status;
   std::uint32_t length = 0;
   status = napi_get_property_names(env, object, &names);
   if (status == napi_ok) status = napi_get_array_length(env, names, &length);

@@ -187,26 +187,18 @@ class LiveWalk {
   }
 
   // How many property names the object lists in for-in order, and how the
-  // walk reaches the first of them. A typed array lists its indices first,
-  // every one of them: beyond the few the walk reads only their number
-  // matters, so a long one has its names made here from the indices, and
-  // its cost does not grow with its length.
+  // walk reaches the first of them. A long typed array has its names made
+  // here from its indices, so its cost does not grow with its length.
   napi_status read_property_count(LiveFrame& frame) {
-    bool typed = false;
-    napi_status status = napi_is_typedarray(env_, frame.object, &typed);
+    bool long_one = false;
+    std::uint64_t count = 0;
+    napi_status status = count_long_typed_array(env_, frame.object, long_one, count, handles_unscoped_);
     if (status != napi_ok) return status;
-    if (typed) {
-      std::size_t elements = 0;
-      status = napi_get_typedarray_info(env_, frame.object, nullptr, &elements, nullptr, nullptr, nullptr);
-      if (status != napi_ok) return status;
-      if (elements > serialize::kMaxObjectEntries) {
-        std::uint64_t inherited = 0;
-        status = count_inherited_names(env_, frame.object, inherited, handles_unscoped_);
-        frame.kind = LiveFrame::Kind::TypedArray;
-        frame.length = elements + inherited;
-        frame.limit = static_cast<std::uint32_t>(serialize::kMaxObjectEntries);
-        return status;
-      }
+    if (long_one) {
+      frame.kind = LiveFrame::Kind::TypedArray;
+      frame.length = count;
+      frame.limit = static_cast<std::uint32_t>(serialize::kMaxObjectEntries);
+      return status;
     }
     status = list_names(frame);
     frame.limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame.length, serialize::kMaxObjectEntries));
