@@ -51,9 +51,31 @@ bool magnitude_below_one(const char* mantissa, const char* int_end, const char* 
   return lead + (negative ? -written : written) < 0;
 }
 
+// Whether a literal with a fraction and no exponent is the very text its
+// double is written as: no zero ends the fraction, its magnitude is at
+// least 1e-5 (smaller ones are written with an exponent), and it has at
+// most 15 significant digits, so no other text of as many digits or fewer
+// reads as the same double and the shortest form is this one.
+bool is_written_as_is(const char* mantissa, const char* int_end, const char* frac_end) noexcept {
+  constexpr std::ptrdiff_t kMostDigits = 15;
+  constexpr std::ptrdiff_t kMostLeadingZeros = 4;
+  if (frac_end[-1] == '0') return false;
+  const char* fraction = int_end + 1;
+  if (*mantissa != '0') return (int_end - mantissa) + (frac_end - fraction) <= kMostDigits;
+  const char* first = fraction;
+  while (*first == '0') ++first;  // ends at the fraction's last digit, not a zero
+  return first - fraction <= kMostLeadingZeros && frac_end - first <= kMostDigits;
+}
+
 }  // namespace
 
-bool read_number_literal(const char*& cursor, const char* end, NumberLiteral& out) {
+double read_double_literal(std::string_view literal) noexcept {
+  double value = 0;
+  std::from_chars(literal.data(), literal.data() + literal.size(), value);
+  return value;
+}
+
+bool read_number_literal(const char*& cursor, const char* end, NumberLiteral& out, bool value_needed) {
   const char* start = cursor;
   const char* p = start;
   const bool negative = p != end && *p == '-';
@@ -96,6 +118,11 @@ bool read_number_literal(const char*& cursor, const char* end, NumberLiteral& ou
     }
   }
 
+  if (!value_needed && exp_begin == nullptr && frac_end != int_end && is_written_as_is(mantissa, int_end, frac_end)) {
+    out.form = NumberForm::floating;
+    out.as_written = true;
+    return true;
+  }
   double value = 0;
   const auto result = std::from_chars(start, p, value);
   if (result.ec == std::errc::result_out_of_range) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/json_number_read.h"
 #include "json/key_order.h"
 
 namespace kirvane::json {
@@ -29,7 +30,10 @@ struct TapeText {
 
 struct TapeNode {
   TapeKind kind = TapeKind::null;
-  // string, integer (the literal as written): its text.
+  // floating: the literal is written back as it stands, from `text`, and
+  // `number` is unset (Tape::number_of reads it).
+  bool as_written = false;
+  // string, integer, floating as written (the literal): its text.
   TapeText text;
   // array, object: the first member in `members` or `entries`, and the count.
   std::uint32_t first = 0;
@@ -65,6 +69,11 @@ class Tape {
   std::string_view text_of(const TapeText& text) const noexcept {
     const char* base = text.in_arena ? arena_.data() : input_.data();
     return std::string_view(base + text.offset, text.length);
+  }
+
+  // The value of a floating node.
+  double number_of(const TapeNode& node) const noexcept {
+    return node.as_written ? read_double_literal(text_of(node.text)) : node.number;
   }
 
   // Adds a string node that no container holds, for a caller's own

@@ -35,7 +35,9 @@ class TapeReader {
     std::uint32_t first_pending;
   };
 
+  // Compact text, the common case, has no space at all: one test settles it.
   void skip_space() noexcept {
+    if (p_ != end_ && static_cast<unsigned char>(*p_) > ' ') return;
     while (p_ != end_ && is_json_space(*p_)) ++p_;
   }
   std::uint32_t offset_of(const char* p) const noexcept { return static_cast<std::uint32_t>(p - begin_); }
@@ -209,9 +211,15 @@ bool TapeReader::read_scalar() {
   }
   const char* start = p_;
   NumberLiteral literal;
-  if (!read_number_literal(p_, end_, literal)) return false;
+  if (!read_number_literal(p_, end_, literal, false)) return false;
   if (literal.form == NumberForm::floating) {
-    tape_.nodes_[add_node(TapeKind::floating)].number = literal.f64;
+    TapeNode& node = tape_.nodes_[add_node(TapeKind::floating)];
+    if (literal.as_written) {
+      node.as_written = true;
+      node.text = TapeText{offset_of(start), static_cast<std::uint32_t>(p_ - start), false};
+    } else {
+      node.number = literal.f64;
+    }
   } else {
     // An integer that fits is written back exactly as it was written.
     tape_.nodes_[add_node(TapeKind::integer)].text =

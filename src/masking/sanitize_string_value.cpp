@@ -12,8 +12,9 @@ namespace {
 // costs less than each pattern's own scan.
 constexpr std::size_t kPatternsForSet = 8;
 // Up to this length, one look at each byte for all patterns costs less
-// than each pattern's own scan.
-constexpr std::size_t kLongestScreened = 64;
+// than each pattern's own scan: the screen takes 16 bytes per step, but a
+// long text seldom lacks every byte the patterns need.
+constexpr std::size_t kLongestScreened = 256;
 
 // The patterns applied one after the other in configured order, each to the
 // previous one's output, "[REDACTED]" texts included. The latest result

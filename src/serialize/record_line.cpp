@@ -67,11 +67,8 @@ bool is_number(const TapeNode& node) noexcept {
 }
 
 double number_value(const json::Tape& tape, const TapeNode& node) noexcept {
-  if (node.kind == TapeKind::floating) return node.number;
-  const std::string_view literal = tape.text_of(node.text);
-  double value = 0;
-  std::from_chars(literal.data(), literal.data() + literal.size(), value);
-  return value;
+  if (node.kind == TapeKind::floating) return tape.number_of(node);
+  return json::read_double_literal(tape.text_of(node.text));
 }
 
 // The label of a numeric level: the format's, else the number's own text.
@@ -83,14 +80,15 @@ std::string_view numeric_level(const RecordFormat& format, const json::Tape& tap
     const std::string_view literal = tape.text_of(node.text);
     const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), number);
     whole = error == std::errc() && end == literal.data() + literal.size();
-  } else if (std::trunc(node.number) == node.number && std::fabs(node.number) < 9.0e15) {
-    number = static_cast<std::int64_t>(node.number);
+  } else if (const double value = tape.number_of(node); std::trunc(value) == value && std::fabs(value) < 9.0e15) {
+    number = static_cast<std::int64_t>(value);
     whole = true;
   }
   if (whole) {
     if (const std::string* label = format.label_of(number)) return *label;
   }
   if (node.kind == TapeKind::integer) return tape.text_of(node.text);
+  if (node.as_written) return tape.text_of(node.text);
   spare.clear();
   json::write_json_double(node.number, spare);
   return spare;

@@ -48,7 +48,13 @@ class TapeWalk {
       case json::TapeKind::true_value: out_.append("true"); return;
       case json::TapeKind::false_value: out_.append("false"); return;
       case json::TapeKind::integer: out_.append(tape_.text_of(node.text)); return;
-      case json::TapeKind::floating: json::write_json_double(node.number, out_); return;
+      case json::TapeKind::floating:
+        if (node.as_written) {
+          out_.append(tape_.text_of(node.text));
+        } else {
+          json::write_json_double(node.number, out_);
+        }
+        return;
       case json::TapeKind::string:
         writer_.write_clean_string(tape_.text_of(node.text), !node.text.in_arena, node.text.may_hold_escapes);
         return;

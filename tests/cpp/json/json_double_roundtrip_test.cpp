@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/json_number_read.h"
 #include "json_test_support.h"
 
 namespace kirvane::json {
@@ -88,6 +89,52 @@ TEST(JsonDoubleRoundTrip, Boundaries) {
   for (double value : {5e-324, 2.2250738585072009e-308, 2.2250738585072014e-308, 1.7976931348623157e308,
                        9007199254740993.0, 1e15, 1e16, 1e-5, 1e-6, 0.1, -0.0, 0.0}) {
     expect_round_trip(value);
+  }
+}
+
+
+// A literal that the reader marks as written as is must be exactly the text
+// its double is written as; the others are read for their value.
+TEST(JsonDoubleRoundTrip, LiteralsKeptAsWrittenAreTheirDoublesText) {
+  auto literal_of = [](const std::string& text) {
+    const char* cursor = text.data();
+    NumberLiteral literal;
+    EXPECT_TRUE(read_number_literal(cursor, text.data() + text.size(), literal, false)) << text;
+    return literal;
+  };
+  struct Case {
+    const char* text;
+    bool as_written;
+  };
+  const Case cases[] = {
+      {"12.73", true}, {"-0.5", true}, {"0.00001", true}, {"0.000001", false}, {"1.50", false},
+      {"123456789012.345", true}, {"1234567890123.456", false}, {"0.123456789012345", true},
+      {"0.1234567890123456", false}, {"1e2", false}, {"1.5e2", false}, {"7", false}, {"-0.0", false},
+      {"0.0000123456789012345", true}, {"0.00001234567890123456", false}, {"0.0000123456789012", true}, {"0.0000012", false},
+  };
+  for (const Case& c : cases) {
+    const NumberLiteral literal = literal_of(c.text);
+    EXPECT_EQ(literal.as_written, c.as_written) << c.text;
+  }
+  std::mt19937_64 random(99);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    const int whole_digits = static_cast<int>(random() % 17);
+    if (whole_digits == 0) {
+      text += '0';
+    } else {
+      text += static_cast<char>('1' + random() % 9);
+      for (int d = 1; d < whole_digits; ++d) text += static_cast<char>('0' + random() % 10);
+    }
+    text += '.';
+    text.append(random() % 8, '0');
+    const int fraction_digits = 1 + static_cast<int>(random() % 17);
+    for (int d = 0; d < fraction_digits; ++d) text += static_cast<char>('0' + random() % 10);
+    const NumberLiteral literal = literal_of(text);
+    if (!literal.as_written) continue;
+    std::string written;
+    write_json_double(read_double_literal(text), written);
+    ASSERT_EQ(written, text);
   }
 }
 

@@ -72,7 +72,7 @@ inline std::string tape_text(const Tape& tape) {
       case TapeKind::true_value: out += "true"; break;
       case TapeKind::false_value: out += "false"; break;
       case TapeKind::integer: out += tape.text_of(node.text); break;
-      case TapeKind::floating: write_json_double(node.number, out); break;
+      case TapeKind::floating: write_json_double(tape.number_of(node), out); break;
       case TapeKind::string: write_json_string(tape.text_of(node.text), out); break;
       case TapeKind::array: out += '['; open.push_back({&node, 0}); break;
       case TapeKind::object: out += '{'; open.push_back({&node, 0}); break;

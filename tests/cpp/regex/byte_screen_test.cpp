@@ -76,6 +76,44 @@ TEST(ByteScreen, HoldsBackPatternsWhoseBytesAreAbsent) {
   for (std::size_t i = 0; i < shortest.size(); ++i) EXPECT_EQ(screen.shortest(i), shortest[i]) << kPatterns[i];
 }
 
+// Texts of 8 bytes and more are screened up to 16 at a time by buckets of
+// bytes: never fewer patterns than the table lets through, and the same
+// ones when the patterns' bytes fit the buckets exactly.
+TEST(ByteScreen, WideStepsAgreeWithTheTable) {
+  struct Case {
+    std::vector<std::string> patterns;
+    bool exact;
+  };
+  const std::vector<Case> cases = {
+      {{kPatterns[0], kPatterns[1], kPatterns[2]}, false},  // \d also takes bytes beyond ASCII
+      {{"@", "(?i)bearer", "[0-9]{16}", "key="}, true},
+      {{"[a-f]x", "[A-F0-9]y", "%", "\\+z"}, true},
+      {kPatterns, false},
+  };
+  const std::vector<std::string> pieces = {"a.b@example.org", "BEARER abc", "4111111111111111", "\xC3\x89tat",
+                                           "123-45", "key=v", "%", "plain words ", "\xD9\xA3", "Fx", "~~~~~"};
+  std::mt19937 rng(11);
+  for (const Case& c : cases) {
+    const std::vector<Regex> patterns = compile_all(c.patterns);
+    const ByteScreen screen = ByteScreen::build(patterns);
+    for (int round = 0; round < 2000; ++round) {
+      std::string text;
+      const int parts = static_cast<int>(rng() % 8);
+      for (int k = 0; k < parts; ++k) text += pieces[rng() % pieces.size()];
+      const std::uint8_t table = screen.may_match_by_table(text);
+      const std::uint8_t answer = screen.may_match(text);
+      EXPECT_EQ(answer & table, table) << text;
+      if (c.exact) {
+        EXPECT_EQ(answer, table) << c.patterns[0] << " on " << text;
+      }
+    }
+  }
+  // The bench's three patterns hold back all three on a long plain text.
+  const ByteScreen screen = ByteScreen::build(compile_all(cases[0].patterns));
+  EXPECT_EQ(screen.may_match("GET /api/orders?include=items&sort=desc"), 0);
+  EXPECT_EQ(screen.may_match("GET /api/orders?include=items&sort=desc&page=2"), 0b010);
+}
+
 TEST(ByteScreen, TooManyPatternsMakeNoScreen) {
   std::vector<std::string> texts;
   for (std::size_t i = 0; i <= ByteScreen::kMostPatterns; ++i) texts.push_back("lit" + std::to_string(i));
