@@ -76,12 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const serialize::CollectedValue value{ops, numbers, chars, kept_keys};
   if (!serialize::write_collected_value(value, long_texts, writer, layout, scratch)) return 0;
 
-  std::string line;
+  json::OutBuffer line;
   layout.write_line(json::LineFields{"info", "msg", "svc", 0.0}, line);
-  const auto read_back = json::parse_json(line);
+  const auto read_back = json::parse_json(line.view());
   if (!read_back) std::abort();
   std::string rewritten;
   json::write_json(*read_back, rewritten);
-  if (rewritten != line) std::abort();
+  if (rewritten != line.view()) std::abort();
   return 0;
 }

@@ -43,10 +43,10 @@ constexpr std::string_view kKeys[] = {"", "password", "PASSWORD", "card_number",
 void check_walk_writes_json(std::string_view metadata, const config::ConfigView& view) {
   serialize::CallScratch scratch;
   if (!scratch.tape.read(metadata)) std::abort();
-  std::string text;
+  json::OutBuffer text;
   serialize::ValueWriter writer(view, scratch.walk, text);
   serialize::write_tape_value(scratch.tape, writer, scratch.frames);
-  if (!json::parse_json(text)) std::abort();
+  if (!json::parse_json(text.view())) std::abort();
 }
 
 }  // namespace

@@ -70,9 +70,9 @@ napi_value fast_serialize_call(napi_env env, napi_callback_info info) {
   CallStateLease state;
   json::LineFields fields{};
   if (auto error = convert_entry_fields(env, argv.value(), *state, fields)) return fail_call(env, std::move(*error));
-  std::string& line = state->core.line;
+  json::OutBuffer& line = state->core.line;
   write_line_from_value(env, config::read_active_config(), fields, argv.value()[4], state->core, state->live, line);
-  return finish_call(env, line_result(env, line));
+  return finish_call(env, line_result(env, line.view()));
 }
 
 napi_value configure_native_call(napi_env env, napi_callback_info info) {
@@ -87,9 +87,9 @@ napi_value fast_serialize_from_json_call(napi_env env, napi_callback_info info) 
   CallStateLease state;
   json::LineFields fields{};
   if (auto error = read_json_entry_call(env, info, *state, fields)) return fail_call(env, std::move(*error));
-  std::string& line = state->core.line;
+  json::OutBuffer& line = state->core.line;
   serialize::write_line_from_json(config::read_active_config(), fields, state->metadata.text(), state->core, line);
-  return finish_call(env, line_result(env, line));
+  return finish_call(env, line_result(env, line.view()));
 }
 
 napi_value fast_serialize_from_json_dual_call(napi_env env, napi_callback_info info) {
@@ -99,7 +99,7 @@ napi_value fast_serialize_from_json_dual_call(napi_env env, napi_callback_info i
   const bool same = serialize::write_dual_lines_from_json(config::read_active_config(), fields,
                                                          state->metadata.text(), state->core, state->core.line,
                                                          state->core.raw_line);
-  return finish_call(env, dual_result(env, state->core.line, state->core.raw_line, same));
+  return finish_call(env, dual_result(env, state->core.line.view(), state->core.raw_line.view(), same));
 }
 
 }  // namespace

@@ -428,7 +428,7 @@ class LiveWalk {
 
 void write_line_from_value(napi_env env, const config::ConfigView& view, const json::LineFields& fields,
                            napi_value metadata, serialize::CallScratch& core, LiveScratch& live,
-                           std::string& out) {
+                           json::OutBuffer& out) {
   serialize::SortedLayout& layout = live.layout;
   layout.clear();
   napi_valuetype type;

@@ -61,6 +61,6 @@ struct LiveScratch {
 // metadata and leaves any JavaScript exception pending for the caller.
 void write_line_from_value(napi_env env, const config::ConfigView& view, const json::LineFields& fields,
                            napi_value metadata, serialize::CallScratch& core, LiveScratch& live,
-                           std::string& out);
+                           json::OutBuffer& out);
 
 }  // namespace kirvane::addon

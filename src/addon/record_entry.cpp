@@ -86,7 +86,7 @@ napi_value serialize_record_call(napi_env env, napi_callback_info info) {
   if (!held.ok()) return fail_call(env, std::move(held.error()));
   CallStateLease state;
   if (auto error = convert_text_into(env, argv.value()[1], state->metadata)) return fail_call(env, std::move(*error));
-  std::string& line = state->core.line;
+  json::OutBuffer& line = state->core.line;
   const serialize::RecordStatus status = serialize::write_record_line(
       config::read_active_config(), held.value()->format, state->metadata.text(), now_ms(), state->core, line);
   if (status == serialize::RecordStatus::time_replaced) {
@@ -96,7 +96,7 @@ napi_value serialize_record_call(napi_env env, napi_callback_info info) {
   // writes it as it comes, without joining two strings first.
   bool with_newline = false;
   if (napi_get_value_bool(env, argv.value()[2], &with_newline) == napi_ok && with_newline) line.push_back('\n');
-  return finish_call(env, line_result(env, line));
+  return finish_call(env, line_result(env, line.view()));
 }
 
 napi_value serialize_record_lines_call(napi_env env, napi_callback_info info) {
@@ -117,7 +117,7 @@ napi_value serialize_record_lines_call(napi_env env, napi_callback_info info) {
   napi_get_value_bool(env, argv.value()[3], &stop_at_unparsed);
 
   CallStateLease state;
-  std::string& out = state->core.raw_line;
+  json::OutBuffer& out = state->core.raw_line;
   out.clear();
   const serialize::RecordLinesSummary summary = serialize::append_record_lines(
       config::read_active_config(), held.value()->format,
@@ -184,10 +184,10 @@ napi_value clean_text_call(napi_env env, napi_callback_info info) {
   const std::string_view text = state->message.text();
   const masking::CleanedText cleaned =
       masking::clean_string_value(config::read_active_config(), text, state->core.walk.strings);
-  std::string& out = state->core.line;
+  json::OutBuffer& out = state->core.line;
   out.assign(cleaned.text);
   if (cleaned.cut) out.append(masking::kEllipsis);
-  return finish_call(env, text_result(env, out));
+  return finish_call(env, text_result(env, out.view()));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace kirvane::json {
 
 namespace {
 
-void append_zeros(std::string& out, int count) {
+template <class Out>
+void append_zeros(Out& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), '0');
 }
 
@@ -25,7 +26,8 @@ constexpr double kFastDigitsBound = 1e15;
 // is exact; m is the nearest integer to value * 10^k, off by at most a
 // rounding of that product. False when the value has no such form, or its
 // exponent puts it outside the plain form.
-bool write_few_decimals(double value, std::string& out) {
+template <class Out>
+bool write_few_decimals(double value, Out& out) {
   const double magnitude = std::fabs(value);
   if (!(magnitude >= 1e-5 && magnitude < 1e15)) return false;
   for (int k = 1; k <= kMostFastDecimals; ++k) {
@@ -54,7 +56,8 @@ bool write_few_decimals(double value, std::string& out) {
 
 }  // namespace
 
-void write_json_double(double value, std::string& out) {
+template <class Out>
+void write_json_double(double value, Out& out) {
   if (!std::isfinite(value)) {
     out.append("null");
     return;
@@ -120,5 +123,8 @@ void write_json_double(double value, std::string& out) {
   const auto end = std::to_chars(exponent, exponent + sizeof exponent, e < 0 ? -e : e).ptr;
   out.append(exponent, end);
 }
+
+template void write_json_double(double, std::string&);
+template void write_json_double(double, OutBuffer&);
 
 }  // namespace kirvane::json

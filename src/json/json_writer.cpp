@@ -79,13 +79,15 @@ class FrameStack {
 
 }  // namespace
 
-void write_json_string(std::string_view text, std::string& out) {
+template <class Out>
+void write_json_string(std::string_view text, Out& out) {
   out.push_back('"');
   write_json_string_body(text, out);
   out.push_back('"');
 }
 
-void write_json_string_body(std::string_view text, std::string& out) {
+template <class Out>
+void write_json_string_body(std::string_view text, Out& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   const char* end = text.data() + text.size();
   const char* run = text.data();
@@ -107,6 +109,11 @@ void write_json_string_body(std::string_view text, std::string& out) {
   }
   out.append(run, static_cast<std::size_t>(end - run));
 }
+
+template void write_json_string(std::string_view, std::string&);
+template void write_json_string(std::string_view, OutBuffer&);
+template void write_json_string_body(std::string_view, std::string&);
+template void write_json_string_body(std::string_view, OutBuffer&);
 
 void write_json(const JsonValue& root, std::string& out) {
   FrameStack open;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "json/json_value.h"
+#include "json/out_buffer.h"
 
 namespace kirvane::json {
 
@@ -13,16 +14,28 @@ namespace kirvane::json {
 // explicit stack, so any depth is fine.
 void write_json(const JsonValue& value, std::string& out);
 
+// The writers below append to a std::string or to an OutBuffer.
+
 // Appends text as one quoted JSON string: '"' and '\' escaped, the control
 // bytes as \b \t \n \f \r or \u00xx, every other byte copied unchanged.
-void write_json_string(std::string_view text, std::string& out);
+template <class Out>
+void write_json_string(std::string_view text, Out& out);
 
 // The same without the quotes.
-void write_json_string_body(std::string_view text, std::string& out);
+template <class Out>
+void write_json_string_body(std::string_view text, Out& out);
 
 // Appends a double: the shortest digits that read back exactly, in plain
 // form for decimal exponents -5..15 (always with a fraction: 1.0, 0.5) and in
 // exponent form otherwise (1e-6, 1.5e+16); a non-finite double as null.
-void write_json_double(double value, std::string& out);
+template <class Out>
+void write_json_double(double value, Out& out);
+
+extern template void write_json_string(std::string_view, std::string&);
+extern template void write_json_string(std::string_view, OutBuffer&);
+extern template void write_json_string_body(std::string_view, std::string&);
+extern template void write_json_string_body(std::string_view, OutBuffer&);
+extern template void write_json_double(double, std::string&);
+extern template void write_json_double(double, OutBuffer&);
 
 }  // namespace kirvane::json

@@ -229,7 +229,8 @@ std::optional<double> read_timestamp_text(std::string_view text) noexcept {
   return static_cast<double>(seconds * 1000 + millis);
 }
 
-void write_timestamp_json(double timestamp_ms, std::string& out) {
+template <class Out>
+void write_timestamp_json(double timestamp_ms, Out& out) {
   char buffer[kDateTextCapacity];
   if (char* end = put_date_text(buffer, timestamp_to_millis(timestamp_ms))) {
     // Digits, signs, 'T', ':' and '.': nothing to escape.
@@ -242,5 +243,8 @@ void write_timestamp_json(double timestamp_ms, std::string& out) {
     out.push_back('0');
   }
 }
+
+template void write_timestamp_json(double, std::string&);
+template void write_timestamp_json(double, OutBuffer&);
 
 }  // namespace kirvane::json

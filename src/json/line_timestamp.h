@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "json/out_buffer.h"
+
 namespace kirvane::json {
 
 // Milliseconds truncated toward zero; NaN gives 0, values beyond the 64-bit
@@ -29,6 +31,10 @@ std::optional<double> read_timestamp_text(std::string_view text) noexcept;
 // Appends the JSON text of the line's "timestamp": the date text as a string
 // when there is one, else the timestamp itself as a double, or 0 when it is
 // infinite. Allocates nothing beyond `out`.
-void write_timestamp_json(double timestamp_ms, std::string& out);
+template <class Out>
+void write_timestamp_json(double timestamp_ms, Out& out);
+
+extern template void write_timestamp_json(double, std::string&);
+extern template void write_timestamp_json(double, OutBuffer&);
 
 }  // namespace kirvane::json

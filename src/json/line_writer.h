@@ -25,9 +25,11 @@ inline bool is_core_key(std::string_view key) noexcept {
   return key == "level" || key == "message" || key == "service" || key == "timestamp";
 }
 
+// Writes into a std::string or an OutBuffer.
+template <class Out>
 class LineWriter {
  public:
-  LineWriter(const LineFields& fields, std::string& out) : fields_(fields), out_(out) { out_.push_back('{'); }
+  LineWriter(const LineFields& fields, Out& out) : fields_(fields), out_(out) { out_.push_back('{'); }
 
   // Writes the comma, the core fields that sort before `key`, then `key`
   // and its colon; the caller writes the value. `key` must not be a core key
@@ -75,7 +77,7 @@ class LineWriter {
   }
 
   const LineFields& fields_;
-  std::string& out_;
+  Out& out_;
   std::size_t next_core_ = 0;
   bool wrote_any_ = false;
 };

@@ -14,8 +14,8 @@ void release_string(std::string& text) {
 
 void CallScratch::release_if_large() {
   tape.shrink_if_larger_than(kKeptBytes);
-  release_string(line);
-  release_string(raw_line);
+  line.release_if_larger_than(kKeptBytes);
+  raw_line.release_if_larger_than(kKeptBytes);
   release_string(walk.strings.stripped);
   release_string(walk.strings.redacted);
   release_string(walk.strings.spare);

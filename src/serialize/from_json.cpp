@@ -20,7 +20,7 @@ Metadata read_metadata(std::string_view text, json::Tape& tape) {
 
 // Writes the line and tells whether the walk hid anything in it.
 bool write_line(const config::ConfigView& view, const json::LineFields& fields, const json::Tape* tape,
-                CallScratch& scratch, std::string& out) {
+                CallScratch& scratch, json::OutBuffer& out) {
   out.clear();
   ValueWriter writer(view, scratch.walk, out);
   write_tape_line(tape, fields, writer, scratch.frames);
@@ -30,7 +30,7 @@ bool write_line(const config::ConfigView& view, const json::LineFields& fields, 
 }  // namespace
 
 void write_line_from_json(const config::ConfigView& view, const json::LineFields& fields,
-                          std::string_view metadata_text, CallScratch& scratch, std::string& out) {
+                          std::string_view metadata_text, CallScratch& scratch, json::OutBuffer& out) {
   const Metadata metadata = read_metadata(metadata_text, scratch.tape);
   if (metadata == Metadata::invalid) {
     out.assign(kInvalidMetadataJson);
@@ -40,8 +40,8 @@ void write_line_from_json(const config::ConfigView& view, const json::LineFields
 }
 
 bool write_dual_lines_from_json(const config::ConfigView& view, const json::LineFields& fields,
-                                std::string_view metadata_text, CallScratch& scratch, std::string& masked,
-                                std::string& raw) {
+                                std::string_view metadata_text, CallScratch& scratch, json::OutBuffer& masked,
+                                json::OutBuffer& raw) {
   const Metadata metadata = read_metadata(metadata_text, scratch.tape);
   if (metadata == Metadata::invalid) {
     masked.assign(kInvalidMetadataJson);
@@ -53,7 +53,7 @@ bool write_dual_lines_from_json(const config::ConfigView& view, const json::Line
   // same text.
   const json::Tape* tape = metadata == Metadata::read ? &scratch.tape : nullptr;
   if (!write_line(view, fields, tape, scratch, masked)) {
-    raw.assign(masked);
+    raw.assign(masked.view());
     return true;
   }
   write_line(config::raw_view_of(view), fields, tape, scratch, raw);
@@ -67,7 +67,7 @@ std::string fast_serialize_from_json(std::string_view level, std::string_view me
   CallScratch& scratch = thread_call_scratch();
   write_line_from_json(config::read_active_config(), json::LineFields{level, message, service, timestamp},
                        metadata_text, scratch, scratch.line);
-  std::string line = scratch.line;
+  std::string line(scratch.line.view());
   scratch.release_if_large();
   return line;
 }
@@ -79,7 +79,7 @@ DualLines fast_serialize_from_json_dual(std::string_view level, std::string_view
   CallScratch& scratch = thread_call_scratch();
   write_dual_lines_from_json(config::read_active_config(), json::LineFields{level, message, service, timestamp},
                              metadata_text, scratch, scratch.line, scratch.raw_line);
-  DualLines lines{scratch.line, scratch.raw_line};
+  DualLines lines{std::string(scratch.line.view()), std::string(scratch.raw_line.view())};
   scratch.release_if_large();
   return lines;
 }

@@ -185,7 +185,7 @@ std::string_view line_message(const config::ConfigView& view, const RecordFormat
 }  // namespace
 
 RecordStatus write_record_line(const config::ConfigView& view, const RecordFormat& format, std::string_view text,
-                               double now_ms, CallScratch& scratch, std::string& out) {
+                               double now_ms, CallScratch& scratch, json::OutBuffer& out) {
   out.clear();
   json::Tape& tape = scratch.tape;
   json::TapeLimits limits;
@@ -268,9 +268,9 @@ std::string_view unparsed_metadata(std::uint64_t line_number, std::string_view l
 
 RecordLinesSummary append_record_lines(const config::ConfigView& view, const RecordFormat& format,
                                        std::string_view text, std::uint64_t first_line_number, double now_ms,
-                                       bool stop_at_unparsed, CallScratch& scratch, std::string& out) {
+                                       bool stop_at_unparsed, CallScratch& scratch, json::OutBuffer& out) {
   RecordLinesSummary summary;
-  std::string& line_out = scratch.line;
+  json::OutBuffer& line_out = scratch.line;
   std::uint64_t line_number = first_line_number;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -297,7 +297,7 @@ RecordLinesSummary append_record_lines(const config::ConfigView& view, const Rec
       ++summary.records;
       if (status == RecordStatus::time_replaced) ++summary.time_replaced;
     }
-    out.append(line_out);
+    out.append(line_out.view());
     out.push_back('\n');
     at = next;
     ++line_number;

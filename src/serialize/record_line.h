@@ -25,7 +25,7 @@ enum class RecordStatus : std::uint8_t {
 // Replaces `out` with the line of the record text (white space around it
 // is ignored). `now_ms` is the time of a record without a readable one.
 RecordStatus write_record_line(const config::ConfigView& view, const RecordFormat& format, std::string_view text,
-                               double now_ms, CallScratch& scratch, std::string& out);
+                               double now_ms, CallScratch& scratch, json::OutBuffer& out);
 
 // What a run of records in JSON-lines text came to.
 struct RecordLinesSummary {
@@ -48,6 +48,6 @@ struct RecordLinesSummary {
 // ends before such a line instead. A last line without "\n" counts too.
 RecordLinesSummary append_record_lines(const config::ConfigView& view, const RecordFormat& format,
                                        std::string_view text, std::uint64_t first_line_number, double now_ms,
-                                       bool stop_at_unparsed, CallScratch& scratch, std::string& out);
+                                       bool stop_at_unparsed, CallScratch& scratch, json::OutBuffer& out);
 
 }  // namespace kirvane::serialize

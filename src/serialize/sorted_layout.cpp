@@ -58,13 +58,13 @@ void SortedLayout::close() {
 bool SortedLayout::root_has_value() const noexcept {
   const Member& root = pending_.front();
   if (root.container != kScalar) return true;
-  const std::string_view value = std::string_view(text_).substr(root.value_offset, root.value_length);
+  const std::string_view value = text_.view().substr(root.value_offset, root.value_length);
   return !value.empty() && value != "null";
 }
 
-void SortedLayout::write_member_value(const Member& member, std::string& out) const {
+void SortedLayout::write_member_value(const Member& member, json::OutBuffer& out) const {
   if (member.container == kScalar) {
-    out.append(text_, member.value_offset, member.value_length);
+    out.append(text_.data() + member.value_offset, member.value_length);
     return;
   }
   // Containers are written with an explicit stack: nesting may be deep.
@@ -86,7 +86,7 @@ void SortedLayout::write_member_value(const Member& member, std::string& out) co
       out.push_back(':');
     }
     if (child.container == kScalar) {
-      out.append(text_, child.value_offset, child.value_length);
+      out.append(text_.data() + child.value_offset, child.value_length);
     } else {
       const Container* inner = &containers_[child.container];
       out.push_back(inner->is_object ? '{' : '[');
@@ -95,9 +95,9 @@ void SortedLayout::write_member_value(const Member& member, std::string& out) co
   }
 }
 
-void SortedLayout::write_value(std::string& out) const { write_member_value(pending_.front(), out); }
+void SortedLayout::write_value(json::OutBuffer& out) const { write_member_value(pending_.front(), out); }
 
-void SortedLayout::write_line(const json::LineFields& fields, std::string& out) const {
+void SortedLayout::write_line(const json::LineFields& fields, json::OutBuffer& out) const {
   json::LineWriter line(fields, out);
   const Member& root = pending_.front();
   if (root.container != kScalar && containers_[root.container].is_object) {

@@ -12,6 +12,7 @@
 
 #include "json/key_order.h"
 #include "json/line_writer.h"
+#include "json/out_buffer.h"
 
 namespace kirvane::serialize {
 
@@ -21,7 +22,7 @@ class SortedLayout {
   void clear();
 
   // Where scalar values are written, as JSON text.
-  std::string& text() noexcept { return text_; }
+  json::OutBuffer& text() noexcept { return text_; }
 
   // A new member of the innermost open container, under `key` when it is an
   // object; its value follows: text written between mark() and
@@ -39,10 +40,10 @@ class SortedLayout {
   bool root_has_value() const noexcept;
 
   // Writes the line with the root as its metadata.
-  void write_line(const json::LineFields& fields, std::string& out) const;
+  void write_line(const json::LineFields& fields, json::OutBuffer& out) const;
 
   // Writes the root as one JSON value.
-  void write_value(std::string& out) const;
+  void write_value(json::OutBuffer& out) const;
 
   // Lets go of memory that one very large value made the layout take.
   void release_if_larger_than(std::size_t bytes);
@@ -68,11 +69,11 @@ class SortedLayout {
   };
 
   std::string_view key_of(const Member& member) const noexcept {
-    return std::string_view(text_).substr(member.key_offset, member.key_length);
+    return text_.view().substr(member.key_offset, member.key_length);
   }
-  void write_member_value(const Member& member, std::string& out) const;
+  void write_member_value(const Member& member, json::OutBuffer& out) const;
 
-  std::string text_;
+  json::OutBuffer text_;
   std::vector<Member> pending_;  // members of open containers, the root first
   std::vector<Open> open_;
   std::vector<Member> members_;  // of closed containers, each one's together

@@ -108,7 +108,7 @@ class TapeWalk {
  private:
   const json::Tape& tape_;
   ValueWriter& writer_;
-  std::string& out_;
+  json::OutBuffer& out_;
   std::vector<TapeFrame>& frames_;
 };
 

@@ -67,9 +67,9 @@ std::string write(const Collected& collected, const config::ConfigView& view, st
   serialize::ValueWriter writer(view, walk, layout.text());
   const serialize::CollectedValue value{collected.ops, collected.numbers, collected.chars, collected.kept_keys};
   if (!serialize::write_collected_value(value, texts, writer, layout, scratch)) return "failed";
-  std::string out;
+  kirvane::json::OutBuffer out;
   layout.write_value(out);
-  return out;
+  return std::string(out.view());
 }
 
 const LocalConfig kConfig(R"({"maxDepth":5,"maxStringLength":8,"redactPatterns":["\\d{3}"],

@@ -22,10 +22,10 @@ namespace serialize = kirvane::serialize;
 std::string walk(std::string_view text, const config::ConfigView& view) {
   serialize::CallScratch scratch;
   EXPECT_TRUE(scratch.tape.read(text)) << text;
-  std::string out;
+  kirvane::json::OutBuffer out;
   serialize::ValueWriter writer(view, scratch.walk, out);
   serialize::write_tape_value(scratch.tape, writer, scratch.frames);
-  return out;
+  return std::string(out.view());
 }
 
 using kirvane::json::testing::object_text;
@@ -145,16 +145,16 @@ TEST(DualLines, TheRawLineIsTheRawViewsLine) {
   const kirvane::json::LineFields fields{"info", "m", "s", 0};
   for (const char* text : texts) {
     serialize::CallScratch scratch;
-    std::string masked;
-    std::string raw;
+    kirvane::json::OutBuffer masked;
+    kirvane::json::OutBuffer raw;
     const bool same = serialize::write_dual_lines_from_json(local.view(), fields, text, scratch, masked, raw);
-    std::string expected_masked;
-    std::string expected_raw;
+    kirvane::json::OutBuffer expected_masked;
+    kirvane::json::OutBuffer expected_raw;
     serialize::write_line_from_json(local.view(), fields, text, scratch, expected_masked);
     serialize::write_line_from_json(config::raw_view_of(local.view()), fields, text, scratch, expected_raw);
-    EXPECT_EQ(masked, expected_masked) << text;
-    EXPECT_EQ(raw, expected_raw) << text;
-    EXPECT_EQ(same, masked == raw) << text;
+    EXPECT_EQ(masked.view(), expected_masked.view()) << text;
+    EXPECT_EQ(raw.view(), expected_raw.view()) << text;
+    EXPECT_EQ(same, masked.view() == raw.view()) << text;
   }
 }
 

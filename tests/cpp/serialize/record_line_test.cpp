@@ -40,17 +40,17 @@ struct Written {
 Written record_line(std::string_view record, const config::ConfigView& view,
                     const serialize::RecordFormat& format = {}) {
   serialize::CallScratch scratch;
-  Written written{};
-  written.status = serialize::write_record_line(view, format, record, kNow, scratch, written.line);
-  return written;
+  kirvane::json::OutBuffer line;
+  const RecordStatus status = serialize::write_record_line(view, format, record, kNow, scratch, line);
+  return Written{status, std::string(line.view())};
 }
 
 std::string json_line(const kirvane::json::LineFields& fields, std::string_view metadata,
                       const config::ConfigView& view) {
   serialize::CallScratch scratch;
-  std::string out;
+  kirvane::json::OutBuffer out;
   serialize::write_line_from_json(view, fields, metadata, scratch, out);
-  return out;
+  return std::string(out.view());
 }
 
 const char* const kMasking =
@@ -204,7 +204,7 @@ TEST(RecordLines, EachLineBecomesOneLineAndNoLineIsCopiedUnmasked) {
   const std::string text = std::string(R"({"msg":"a","time":0})") + "\n\n" + R"({"password":"p1","time":0})" +
                            "\r\nnot json password=p2 \x1b[31m\xff\n[1,2]\n" + R"({"msg":"last","time":0})";
   serialize::CallScratch scratch;
-  std::string out;
+  kirvane::json::OutBuffer out;
   const serialize::RecordLinesSummary summary =
       serialize::append_record_lines(local.view(), format, text, 10, kNow, false, scratch, out);
   EXPECT_EQ(summary.records, 3u);
@@ -212,7 +212,7 @@ TEST(RecordLines, EachLineBecomesOneLineAndNoLineIsCopiedUnmasked) {
   EXPECT_EQ(summary.consumed, text.size());
   EXPECT_EQ(summary.lines, 6u);
   const std::string now(kNowText);
-  EXPECT_EQ(out,
+  EXPECT_EQ(out.view(),
             R"({"level":"info","message":"a","service":"unknown","timestamp":"1970-01-01T00:00:00+00:00"})"
             "\n"
             R"({"level":"info","message":"","password":"[REDACTED]","service":"unknown","timestamp":"1970-01-01T00:00:00+00:00"})"
@@ -228,12 +228,12 @@ TEST(RecordLines, EachLineBecomesOneLineAndNoLineIsCopiedUnmasked) {
                 R"({"level":"info","message":"last","service":"unknown","timestamp":"1970-01-01T00:00:00+00:00"})"
                 "\n");
 
-  std::string stopped;
+  kirvane::json::OutBuffer stopped;
   const serialize::RecordLinesSummary strict =
       serialize::append_record_lines(local.view(), format, text, 10, kNow, true, scratch, stopped);
   EXPECT_EQ(strict.stopped_at_line, 13u);
   EXPECT_EQ(strict.records, 2u);
-  EXPECT_EQ(stopped, out.substr(0, out.find(R"({"level":"warn")")));
+  EXPECT_EQ(stopped.view(), out.view().substr(0, out.view().find(R"({"level":"warn")")));
 }
 
 }  // namespace

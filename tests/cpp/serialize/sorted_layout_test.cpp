@@ -42,9 +42,9 @@ TEST(SortedLayout, SortsEachObjectWhenItCloses) {
   layout.begin_entry("_truncated");  // a marker added after the walk wins
   scalar(layout, "\"1 keys omitted\"");
   layout.close();
-  std::string out;
+  kirvane::json::OutBuffer out;
   layout.write_value(out);
-  EXPECT_EQ(out, R"({"_truncated":"1 keys omitted","alpha":["b",{"x":null,"y":true}],"zeta":1})");
+  EXPECT_EQ(out.view(), R"({"_truncated":"1 keys omitted","alpha":["b",{"x":null,"y":true}],"zeta":1})");
 }
 
 // An array of objects, each given as its keys in walk order with values
@@ -64,9 +64,9 @@ std::string array_of_objects(const std::vector<std::vector<std::string>>& object
     layout.close();
   }
   layout.close();
-  std::string out;
+  kirvane::json::OutBuffer out;
   layout.write_value(out);
-  return out;
+  return std::string(out.view());
 }
 
 TEST(SortedLayout, ObjectsRepeatingTheKeysBeforeThemAreOrderedAlike) {
@@ -95,9 +95,9 @@ TEST(SortedLayout, WritesTheLineWithTheCoreFieldsMergedIn) {
     scalar(layout, "5");
   }
   layout.close();
-  std::string out;
+  kirvane::json::OutBuffer out;
   layout.write_line(kFields, out);
-  EXPECT_EQ(out,
+  EXPECT_EQ(out.view(),
             R"({"Level":5,"a":5,"level":"info","message":"m","service":"s","timestamp":"1970-01-01T00:00:00+00:00","userId":5})");
 }
 
@@ -117,9 +117,9 @@ TEST(SortedLayout, ARootThatIsNotAnObjectStandsUnderMetadata) {
     SortedLayout layout;
     layout.clear();
     if (c.root != nullptr) scalar(layout, c.root);
-    std::string out;
+    kirvane::json::OutBuffer out;
     layout.write_line(kFields, out);
-    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(out.view(), c.expected);
   }
 }
 
@@ -133,9 +133,9 @@ TEST(SortedLayout, DeepNestingNeedsNoNativeStack) {
   }
   scalar(layout, "0");
   for (int i = 0; i < kDepth; ++i) layout.close();
-  std::string out;
+  kirvane::json::OutBuffer out;
   layout.write_value(out);
-  EXPECT_EQ(out, std::string(kDepth, '[') + "0" + std::string(kDepth, ']'));
+  EXPECT_EQ(out.view(), std::string(kDepth, '[') + "0" + std::string(kDepth, ']'));
 }
 
 }  // namespace

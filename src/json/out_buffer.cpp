@@ -1,0 +1,20 @@
+#include "json/out_buffer.h"
+
+#include <algorithm>
+
+namespace kirvane::json {
+
+void OutBuffer::grow(std::size_t more) {
+  constexpr std::size_t kFirstCapacity = 512;
+  const std::size_t size = this->size();
+  const std::size_t capacity = std::max({kFirstCapacity, 2 * this->capacity(), size + more});
+  // Left uninitialised: every byte up to the size is written before it is read.
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (size != 0) std::memcpy(grown.get(), begin_, size);
+  storage_ = std::move(grown);
+  begin_ = storage_.get();
+  cur_ = begin_ + size;
+  end_ = begin_ + capacity;
+}
+
+}  // namespace kirvane::json
