@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kirvane::unicode::utf16 {
 
 namespace {
@@ -34,14 +38,25 @@ char* encode(char32_t c, char* out) {
 
 }  // namespace
 
-void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out) {
-  // Three bytes per unit at most: a pair of two units makes four.
-  out.resize(count * 3);
-  char* const begin = out.data();
-  char* at = begin;
+std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out) noexcept {
+  char* at = out;
   std::size_t i = 0;
   while (i < count) {
-    // Runs of ASCII, four units at a time.
+#if defined(__SSE2__)
+    // Runs of ASCII, sixteen units at a time: packed to bytes when no unit
+    // has a bit above the seventh.
+    const __m128i high_bits = _mm_set1_epi16(static_cast<short>(0xFF80));
+    while (count - i >= 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+      const __m128i above = _mm_and_si128(_mm_or_si128(a, b), high_bits);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(a, b));
+      at += 16;
+      i += 16;
+    }
+#endif
+    // Shorter runs four units at a time.
     while (count - i >= 4) {
       std::uint64_t word;
       std::memcpy(&word, units + i, sizeof word);
@@ -66,7 +81,12 @@ void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out) 
       at = encode(unit, at);
     }
   }
-  out.resize(static_cast<std::size_t>(at - begin));
+  return static_cast<std::size_t>(at - out);
+}
+
+void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out) {
+  out.resize(most_utf8_bytes(count));
+  out.resize(write_as_utf8(units, count, out.data()));
 }
 
 }  // namespace kirvane::unicode::utf16

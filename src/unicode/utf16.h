@@ -8,6 +8,13 @@
 
 namespace kirvane::unicode::utf16 {
 
+// Most bytes the UTF-8 form of `count` code units takes.
+constexpr std::size_t most_utf8_bytes(std::size_t count) noexcept { return count * 3; }
+
+// Writes the UTF-8 form of `count` code units at `units` to `out`, which
+// has room for most_utf8_bytes(count); returns the number of bytes.
+std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out) noexcept;
+
 // Replaces `out` with the UTF-8 form of `count` code units at `units`.
 void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out);
 

@@ -41,5 +41,26 @@ TEST(Utf16AsUtf8, SurrogatesWithoutTheirPartnerBecomeReplacementCharacters) {
   EXPECT_EQ(utf8_of(u"\xDC00\xD800"), fffd + fffd);
 }
 
+// Long runs of ASCII go sixteen units at a time: a character that is not
+// ASCII anywhere in or after such a step, a pair split across two steps.
+TEST(Utf16AsUtf8, LongAsciiRunsAroundOtherCharacters) {
+  const std::u16string ascii = u"0123456789abcdefghijklmnopqrstuvwxyzABCDEF";  // 42 units
+  const struct {
+    std::u16string insert;
+    std::string utf8;
+  } characters[] = {{u"\u00e9", "\xc3\xa9"}, {u"\U0001F600", "\xf0\x9f\x98\x80"}, {u"\xD800", "\xef\xbf\xbd"},
+                    {u"\u007f", "\x7f"}, {u"\u0080", "\xc2\x80"}, {u"\u0100", "\xc4\x80"}};
+  for (const auto& c : characters) {
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+      const std::u16string units = ascii.substr(0, at) + c.insert + ascii.substr(at);
+      std::string expected;
+      for (std::size_t i = 0; i < at; ++i) expected += static_cast<char>(ascii[i]);
+      expected += c.utf8;
+      for (std::size_t i = at; i < ascii.size(); ++i) expected += static_cast<char>(ascii[i]);
+      EXPECT_EQ(utf8_of(units), expected) << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kirvane::unicode::utf16
