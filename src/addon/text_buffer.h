@@ -22,12 +22,10 @@ class TextBuffer {
   void release_if_larger_than(std::size_t bytes) noexcept;
 
  private:
-  void reserve(std::size_t units);
+  void reserve(std::size_t capacity);
 
-  // The host's UTF-16 units, and their UTF-8 form.
-  std::unique_ptr<char16_t[]> units_;
-  std::size_t units_capacity_ = 0;  // units the host may write, its NUL included
   std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;  // bytes the host may write, its NUL included
   std::size_t size_ = 0;
 };
 
