@@ -109,6 +109,8 @@ test('a getter that logs while its object is walked gets a line of its own', () 
 test('lines with characters beyond ASCII come back whole from every serializer', () => {
   const out = inChild('{"maxStringLength":1000}', (addon) => {
     const texts = ['café ü ß', '東京 ⚙ and é', '😀 astral 𝄞', 'ÿ\u0100', '\u00a0\u0080', 'plain'];
+    // Texts are read one way below 256 units and another from there on.
+    for (let length = 252; length <= 257; length++) texts.push(`${'é'.repeat(length - 2)}😀`);
     return texts.map((text) => {
       const meta = { text, [text]: 1 };
       const live = addon.fastSerialize('info', text, 0, 's', meta);
