@@ -49,7 +49,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   const dictionary = () => setPrototypeOf({}, null);
 
   const kScannedPath = 32;  // open containers compared one by one; deeper ones go in a Set
-  const kLongText = 128;    // longer texts are read by the host
+  const kLongText = 64;     // longer texts are read by the host
   const kKeyIdUnit = KEY_ID_UNIT;
   const kKeyIdBase = KEY_ID_BASE;  // a kept key's text is written as kKeyIdBase - id
   const kElements = 0;  // what a frame's members are named by

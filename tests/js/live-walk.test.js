@@ -63,6 +63,9 @@ test('the walk in JavaScript and the walk through the host agree', () => {
         huge: 'é'.repeat((1 << 20) + 5) + 'x@y.com',
         email: 'write to x@y.com today',
         cut: `${'x'.repeat(58)}ééé`,
+        // Texts up to 64 units are copied by the walk, longer ones read by the host.
+        edges: [63, 64, 65].map((length) => `${'b'.repeat(length - 2)}😀`),
+        edgeSurrogate: `${'c'.repeat(63)}\ud83d`,
       }),
       verdicts: () => ({
         password: { get deep() { reads.push('not read'); return 1; } },
