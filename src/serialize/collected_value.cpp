@@ -52,18 +52,24 @@ class CollectedReader {
     return true;
   }
 
-  // A text as UTF-8, converted into `buffer` unless it is a long one.
-  bool read_text(std::string& buffer, std::string_view& text) {
+  // A text as UTF-8, converted into `buffer` unless it is a long one;
+  // `plain` as unicode::utf16::write_as_utf8 tells it, false for a long one.
+  bool read_text(std::string& buffer, std::string_view& text, bool& plain) {
+    plain = false;
     std::int32_t header = 0;
     if (!next_op(header)) return false;
     if (header <= kCollectedKeyIdBase) return false;
     if (header < 0) return long_texts_.read(static_cast<std::uint32_t>(-(header + 1)), text);
     const auto length = static_cast<std::size_t>(header);
     if (value_.chars.size() - char_ < length) return false;
-    unicode::utf16::assign_as_utf8(value_.chars.data() + char_, length, buffer);
+    unicode::utf16::assign_as_utf8(value_.chars.data() + char_, length, buffer, plain);
     char_ += length;
     text = buffer;
     return true;
+  }
+  bool read_text(std::string& buffer, std::string_view& text) {
+    bool plain = false;
+    return read_text(buffer, text, plain);
   }
 
   bool read_key(std::string_view& key) {
@@ -88,9 +94,11 @@ class CollectedReader {
   }
   bool clean_string() {
     std::string_view text;
-    if (!read_text(scratch_.value, text)) return false;
+    bool plain = false;
+    if (!read_text(scratch_.value, text, plain)) return false;
     const std::size_t mark = layout_.mark();
-    writer_.write_clean_string(text, false);
+    // A plain text needs no escaping and holds no escape sequence.
+    writer_.write_clean_string(text, plain, !plain);
     layout_.end_scalar(mark);
     return true;
   }

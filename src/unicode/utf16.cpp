@@ -38,9 +38,16 @@ char* encode(char32_t c, char* out) {
 
 }  // namespace
 
-std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out) noexcept {
+namespace {
+
+// Whether an ASCII unit is one that the plain test of write_as_utf8 rejects.
+bool is_special(char16_t unit) noexcept { return unit < 0x20 || unit == '"' || unit == '\\'; }
+
+template <bool kNotePlain>
+std::size_t write_units(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept {
   char* at = out;
   std::size_t i = 0;
+  bool special = false;
   while (i < count) {
 #if defined(__SSE2__)
     // Runs of ASCII, sixteen units at a time: packed to bytes when no unit
@@ -51,7 +58,15 @@ std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out) n
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
       const __m128i above = _mm_and_si128(_mm_or_si128(a, b), high_bits);
       if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) break;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(a, b));
+      const __m128i bytes = _mm_packus_epi16(a, b);
+      if constexpr (kNotePlain) {
+        // Below U+0020 exactly when the minimum with 0x1F is the byte itself.
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+        const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+        const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+        special |= _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash))) != 0;
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes);
       at += 16;
       i += 16;
     }
@@ -61,6 +76,10 @@ std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out) n
       std::uint64_t word;
       std::memcpy(&word, units + i, sizeof word);
       if ((word & 0xFF80FF80FF80FF80ull) != 0) break;
+      if constexpr (kNotePlain) {
+        special |= is_special(units[i]) || is_special(units[i + 1]) || is_special(units[i + 2]) ||
+                   is_special(units[i + 3]);
+      }
       at[0] = static_cast<char>(units[i]);
       at[1] = static_cast<char>(units[i + 1]);
       at[2] = static_cast<char>(units[i + 2]);
@@ -71,6 +90,7 @@ std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out) n
     if (i == count) break;
     const char16_t unit = units[i++];
     if (unit < 0x80) {
+      if constexpr (kNotePlain) special |= is_special(unit);
       *at++ = static_cast<char>(unit);
     } else if (is_high_surrogate(unit) && i < count && is_low_surrogate(units[i])) {
       const char32_t c = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i++] - 0xDC00);
@@ -78,15 +98,33 @@ std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out) n
     } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
       at = encode(kReplacement, at);
     } else {
+      if constexpr (kNotePlain) special |= unit == 0x9B;
       at = encode(unit, at);
     }
   }
+  if constexpr (kNotePlain) plain = !special;
   return static_cast<std::size_t>(at - out);
+}
+
+}  // namespace
+
+std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out) noexcept {
+  bool unused = false;
+  return write_units<false>(units, count, out, unused);
+}
+
+std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept {
+  return write_units<true>(units, count, out, plain);
 }
 
 void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out) {
   out.resize(most_utf8_bytes(count));
   out.resize(write_as_utf8(units, count, out.data()));
+}
+
+void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out, bool& plain) {
+  out.resize(most_utf8_bytes(count));
+  out.resize(write_as_utf8(units, count, out.data(), plain));
 }
 
 }  // namespace kirvane::unicode::utf16

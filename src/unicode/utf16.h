@@ -15,7 +15,15 @@ constexpr std::size_t most_utf8_bytes(std::size_t count) noexcept { return count
 // has room for most_utf8_bytes(count); returns the number of bytes.
 std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out) noexcept;
 
+// The same, telling in `plain` whether the text holds none of U+0000 to
+// U+001F, '"', '\\' and U+009B: such a text needs no escaping in JSON and
+// holds no start of a terminal escape sequence.
+std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept;
+
 // Replaces `out` with the UTF-8 form of `count` code units at `units`.
 void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out);
+
+// The same, telling whether the text is plain, as write_as_utf8 does.
+void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out, bool& plain);
 
 }  // namespace kirvane::unicode::utf16

@@ -62,5 +62,27 @@ TEST(Utf16AsUtf8, LongAsciiRunsAroundOtherCharacters) {
   }
 }
 
+// Plain: nothing that JSON escapes and no start of an escape sequence, in a
+// short text, in a sixteen-unit step or in its tail.
+TEST(Utf16AsUtf8, TellsWhetherTheTextIsPlain) {
+  const std::u16string run(20, u'a');
+  const struct {
+    std::u16string units;
+    bool plain;
+  } cases[] = {
+      {u"", true}, {u"plain words", true}, {run + u"\u00e9\U0001F600 \u2028", true}, {u"\u007f~ !", true},
+      {u"say \"hi\"", false}, {u"back\\slash", false}, {u"tab\there", false}, {run + u"\u001b[0m", false},
+      {u"\u009b31m", false}, {std::u16string(u"x\0y", 3), false}, {u"\u001f" + run, false}, {run + u"\"" + run, false},
+      {u"ab\\c", false},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    bool plain = !c.plain;
+    assign_as_utf8(c.units.data(), c.units.size(), out, plain);
+    EXPECT_EQ(plain, c.plain) << out;
+    EXPECT_EQ(out, utf8_of(c.units));
+  }
+}
+
 }  // namespace
 }  // namespace kirvane::unicode::utf16
