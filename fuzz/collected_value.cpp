@@ -28,9 +28,10 @@ constexpr double kNumbers[] = {
 
 class NoLongTexts final : public serialize::LongTexts {
  public:
-  bool read(std::uint32_t index, std::string_view& utf8) override {
+  bool read(std::uint32_t index, std::string_view& utf8, bool& plain) override {
     if (index > 2) return false;
     utf8 = "a long text with x@y.com in it";
+    plain = index == 0;
     return true;
   }
 };
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   layout.clear();
   const config::ConfigView view = config::view_of(fuzz_config());
   serialize::ValueWriter writer(view, walk, layout.text());
-  const serialize::CollectedValue value{ops, numbers, chars, kept_keys};
+  const std::vector<std::uint8_t> kept_keys_plain = {1, 1};
+  const serialize::CollectedValue value{ops, numbers, chars, kept_keys, kept_keys_plain};
   if (!serialize::write_collected_value(value, long_texts, writer, layout, scratch)) return 0;
 
   json::OutBuffer line;

@@ -377,6 +377,7 @@ napi_value verdict_of(napi_env env, napi_callback_info info) {
     if (code < static_cast<double>(serialize::kCollectedKeyIdUnit) && text.size() <= kLongestKeptKey &&
         collector.kept_keys.size() < kKeptKeys) {
       collector.kept_keys.emplace_back(text);
+      collector.kept_keys_plain.push_back(collector.key_text.plain() ? 1 : 0);
       code += static_cast<double>(collector.kept_keys.size()) * serialize::kCollectedKeyIdUnit;
     }
     napi_value result = nullptr;
@@ -434,11 +435,12 @@ class HeldLongTexts final : public serialize::LongTexts {
  public:
   HeldLongTexts(napi_env env, napi_value held, TextBuffer& buffer) : env_(env), held_(held), buffer_(buffer) {}
 
-  bool read(std::uint32_t index, std::string_view& utf8) override {
+  bool read(std::uint32_t index, std::string_view& utf8, bool& plain) override {
     if (texts_ == nullptr && napi_get_element(env_, held_, kHeldLongTexts, &texts_) != napi_ok) return false;
     napi_value text = nullptr;
     if (napi_get_element(env_, texts_, index, &text) != napi_ok || buffer_.read(env_, text) != napi_ok) return false;
     utf8 = buffer_.text();
+    plain = buffer_.plain();
     return true;
   }
 
@@ -555,6 +557,7 @@ CollectedWalk write_collected_metadata(napi_env env, LiveCollector& collector, n
   const bool installed = config::is_installed(config);
   if (installed != collector.installed || collector.kept_keys.size() >= kKeptKeys) {
     collector.kept_keys.clear();
+    collector.kept_keys_plain.clear();
     collector.installed = installed;
     ++collector.generation;
   }
@@ -576,6 +579,7 @@ CollectedWalk write_collected_metadata(napi_env env, LiveCollector& collector, n
       {collector.numbers, collector.numbers_length},
       {collector.chars, collector.chars_length},
       collector.kept_keys,
+      collector.kept_keys_plain,
   };
   HeldLongTexts long_texts(env, held, long_text);
   return serialize::write_collected_value(value, long_texts, writer, layout, scratch) ? CollectedWalk::Written

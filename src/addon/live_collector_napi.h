@@ -36,6 +36,7 @@ struct LiveCollector {
   // The texts of the keys the collector names by id, the first being id 1,
   // and the generation of ids the collector holds.
   std::vector<std::string> kept_keys;
+  std::vector<std::uint8_t> kept_keys_plain;  // per kept key, whether it needs no escaping
   std::uint32_t generation = 0;
   bool installed = false;  // whether the kept keys' verdicts are the installed record's
   // The writer of the walk under way, whose view the verdicts are taken in.

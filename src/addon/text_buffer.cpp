@@ -25,13 +25,14 @@ void TextBuffer::reserve(std::size_t capacity) {
 
 napi_status TextBuffer::read(napi_env env, napi_value value) {
   size_ = 0;
+  plain_ = false;
   if (capacity_ == 0) reserve(kFirstCapacity);
   char16_t units[kShortUnits];
   std::size_t written = 0;
   napi_status status = napi_get_value_string_utf16(env, value, units, kShortUnits, &written);
   if (status != napi_ok) return status;
   if (written + 1 < kShortUnits) {
-    size_ = unicode::utf16::write_as_utf8(units, written, data_.get());
+    size_ = unicode::utf16::write_as_utf8(units, written, data_.get(), plain_);
     return napi_ok;
   }
   status = napi_get_value_string_utf8(env, value, data_.get(), capacity_, &written);

@@ -17,6 +17,10 @@ class TextBuffer {
   napi_status read(napi_env env, napi_value value);
 
   std::string_view text() const noexcept { return {data_.get(), size_}; }
+  // True when the text is known to need no escaping in JSON and to hold no
+  // start of an escape sequence (see unicode::utf16::write_as_utf8); false
+  // when it may.
+  bool plain() const noexcept { return plain_; }
 
   // Lets go of memory that one very long string made it take.
   void release_if_larger_than(std::size_t bytes) noexcept;
@@ -27,6 +31,7 @@ class TextBuffer {
   std::unique_ptr<char[]> data_;
   std::size_t capacity_ = 0;  // bytes the host may write, its NUL included
   std::size_t size_ = 0;
+  bool plain_ = false;
 };
 
 }  // namespace kirvane::addon

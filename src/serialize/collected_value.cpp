@@ -30,8 +30,9 @@ class CollectedReader {
       --frame.left;
       if (frame.is_object) {
         std::string_view key;
-        if (!read_key(key)) return false;
-        layout_.begin_entry(key);
+        bool plain = false;
+        if (!read_key(key, plain)) return false;
+        layout_.begin_entry(key, plain);
       } else {
         layout_.begin_element();
       }
@@ -53,13 +54,13 @@ class CollectedReader {
   }
 
   // A text as UTF-8, converted into `buffer` unless it is a long one;
-  // `plain` as unicode::utf16::write_as_utf8 tells it, false for a long one.
+  // `plain` as unicode::utf16::write_as_utf8 tells it.
   bool read_text(std::string& buffer, std::string_view& text, bool& plain) {
     plain = false;
     std::int32_t header = 0;
     if (!next_op(header)) return false;
     if (header <= kCollectedKeyIdBase) return false;
-    if (header < 0) return long_texts_.read(static_cast<std::uint32_t>(-(header + 1)), text);
+    if (header < 0) return long_texts_.read(static_cast<std::uint32_t>(-(header + 1)), text, plain);
     const auto length = static_cast<std::size_t>(header);
     if (value_.chars.size() - char_ < length) return false;
     unicode::utf16::assign_as_utf8(value_.chars.data() + char_, length, buffer, plain);
@@ -72,14 +73,16 @@ class CollectedReader {
     return read_text(buffer, text, plain);
   }
 
-  bool read_key(std::string_view& key) {
+  bool read_key(std::string_view& key, bool& plain) {
     if (op_ < value_.ops.size() && value_.ops[op_] <= kCollectedKeyIdBase) {
       const std::int64_t id = static_cast<std::int64_t>(kCollectedKeyIdBase) - value_.ops[op_++];
       if (id < 1 || static_cast<std::uint64_t>(id) > value_.kept_keys.size()) return false;
-      key = value_.kept_keys[static_cast<std::size_t>(id - 1)];
+      const auto index = static_cast<std::size_t>(id - 1);
+      key = value_.kept_keys[index];
+      plain = index < value_.kept_keys_plain.size() && value_.kept_keys_plain[index] != 0;
       return true;
     }
-    return read_text(scratch_.key, key);
+    return read_text(scratch_.key, key, plain);
   }
 
   void scalar_text(std::string_view json) {

@@ -54,12 +54,17 @@ struct CollectedValue {
   std::span<const double> numbers;
   std::span<const char16_t> chars;
   std::span<const std::string> kept_keys;  // UTF-8
+  // Per kept key, non-zero when it needs no escaping in JSON; keys past its
+  // end are escaped.
+  std::span<const std::uint8_t> kept_keys_plain = {};
 };
 
-// Gives the long texts of a collected value, as UTF-8.
+// Gives the long texts of a collected value, as UTF-8; `plain` true when
+// the text surely needs no escaping in JSON and holds no start of an
+// escape sequence.
 class LongTexts {
  public:
-  virtual bool read(std::uint32_t index, std::string_view& utf8) = 0;
+  virtual bool read(std::uint32_t index, std::string_view& utf8, bool& plain) = 0;
 
  protected:
   ~LongTexts() = default;

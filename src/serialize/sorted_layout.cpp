@@ -15,11 +15,14 @@ void SortedLayout::clear() {
   containers_.clear();
 }
 
-void SortedLayout::begin_entry(std::string_view key) {
+void SortedLayout::begin_entry(std::string_view key, bool plain) {
   Member& member = pending_.emplace_back();
+  if (plain) text_.push_back('"');
   member.key_offset = static_cast<std::uint32_t>(text_.size());
   member.key_length = static_cast<std::uint32_t>(key.size());
+  member.key_quoted = plain;
   text_.append(key);
+  if (plain) text_.push_back('"');
 }
 
 void SortedLayout::begin_element() { pending_.emplace_back(); }
@@ -82,7 +85,11 @@ void SortedLayout::write_member_value(const Member& member, json::OutBuffer& out
     const Member& child = members_[container->first + next];
     if (next++ != 0) out.push_back(',');
     if (container->is_object) {
-      json::write_json_string(key_of(child), out);
+      if (child.key_quoted) {
+        out.append(quoted_key_of(child));
+      } else {
+        json::write_json_string(key_of(child), out);
+      }
       out.push_back(':');
     }
     if (child.container == kScalar) {
@@ -107,7 +114,11 @@ void SortedLayout::write_line(const json::LineFields& fields, json::OutBuffer& o
       const Member& entry = members_[object.first + i];
       const std::string_view key = key_of(entry);
       if (json::is_core_key(key)) continue;
-      line.start_entry(key);
+      if (entry.key_quoted) {
+        line.start_entry_quoted(key, quoted_key_of(entry));
+      } else {
+        line.start_entry(key);
+      }
       write_member_value(entry, out);
     }
   } else if (root_has_value()) {

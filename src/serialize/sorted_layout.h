@@ -26,8 +26,9 @@ class SortedLayout {
 
   // A new member of the innermost open container, under `key` when it is an
   // object; its value follows: text written between mark() and
-  // end_scalar(mark), or a container opened with open().
-  void begin_entry(std::string_view key);
+  // end_scalar(mark), or a container opened with open(). `plain` promises
+  // that the key needs no escaping, so it is kept quoted, ready to copy.
+  void begin_entry(std::string_view key, bool plain = false);
   void begin_element();
   std::size_t mark() const noexcept { return text_.size(); }
   void end_scalar(std::size_t mark);
@@ -52,8 +53,9 @@ class SortedLayout {
   static constexpr std::uint32_t kScalar = 0xFFFFFFFF;
 
   struct Member {
-    std::uint32_t key_offset = 0;  // raw key bytes in text_
+    std::uint32_t key_offset = 0;  // raw key bytes in text_; in quotes there when key_quoted
     std::uint32_t key_length = 0;
+    bool key_quoted = false;
     std::uint32_t value_offset = 0;      // scalar: its JSON text in text_
     std::uint32_t value_length = 0;
     std::uint32_t container = kScalar;  // else the container's index
@@ -70,6 +72,9 @@ class SortedLayout {
 
   std::string_view key_of(const Member& member) const noexcept {
     return text_.view().substr(member.key_offset, member.key_length);
+  }
+  std::string_view quoted_key_of(const Member& member) const noexcept {
+    return text_.view().substr(member.key_offset - 1, member.key_length + 2);
   }
   void write_member_value(const Member& member, json::OutBuffer& out) const;
 

@@ -17,12 +17,21 @@ using Op = serialize::CollectedOp;
 
 using kirvane::serialize::testing::LocalConfig;
 
+// No byte that JSON escapes and no start of an escape sequence.
+bool is_plain(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return false;
+  }
+  return text.find("\xC2\x9B") == std::string_view::npos;
+}
+
 class TextList final : public serialize::LongTexts {
  public:
   explicit TextList(std::vector<std::string> texts) : texts_(std::move(texts)) {}
-  bool read(std::uint32_t index, std::string_view& utf8) override {
+  bool read(std::uint32_t index, std::string_view& utf8, bool& plain) override {
     if (index >= texts_.size()) return false;
     utf8 = texts_[index];
+    plain = is_plain(utf8);
     return true;
   }
 
@@ -30,12 +39,14 @@ class TextList final : public serialize::LongTexts {
   std::vector<std::string> texts_;
 };
 
-// The arrays a collector fills, built the way it writes them.
+// The arrays a collector fills, built the way it writes them, each kept
+// key told plain or not as the host tells it.
 struct Collected {
   std::vector<std::int32_t> ops;
   std::vector<double> numbers;
   std::u16string chars;
   std::vector<std::string> kept_keys;
+  std::vector<std::uint8_t> kept_keys_plain;
 
   Collected& op(Op code) { return raw(static_cast<std::int32_t>(code)); }
   Collected& raw(std::int32_t value) {
@@ -52,6 +63,7 @@ struct Collected {
     return *this;
   }
   Collected& kept(std::string key) {
+    kept_keys_plain.push_back(is_plain(key) ? 1 : 0);
     kept_keys.push_back(std::move(key));
     return raw(serialize::kCollectedKeyIdBase - static_cast<std::int32_t>(kept_keys.size()));
   }
@@ -65,7 +77,8 @@ std::string write(const Collected& collected, const config::ConfigView& view, st
   TextList texts(std::move(long_texts));
   layout.clear();
   serialize::ValueWriter writer(view, walk, layout.text());
-  const serialize::CollectedValue value{collected.ops, collected.numbers, collected.chars, collected.kept_keys};
+  const serialize::CollectedValue value{collected.ops, collected.numbers, collected.chars, collected.kept_keys,
+                                        collected.kept_keys_plain};
   if (!serialize::write_collected_value(value, texts, writer, layout, scratch)) return "failed";
   kirvane::json::OutBuffer out;
   layout.write_value(out);
@@ -91,6 +104,20 @@ TEST(CollectedValue, WritesEveryKindOfValueInKeyOrder) {
             R"({"card":"****ef","err":{"name":"TypeE...","stack":"bad s..."},"flags":[true,false,null],)"
             R"("hidden":"[REDACTED]","long":"a lon...","markers":["[MAX_DEPTH]","[Unsupported]","[Circular]"],)"
             R"("n":5.0,"nan":null,"text":"café..."})");
+}
+
+// Keys and texts that JSON escapes, kept, new or long, are escaped; those
+// the host calls plain are copied as they are.
+TEST(CollectedValue, KeysAndTextsThatNeedEscapingAreEscaped) {
+  Collected c;
+  c.op(Op::Object).number(5);
+  c.kept("say \"hi\"").op(Op::String).text(u"tab\there");
+  c.kept("plain").op(Op::String).raw(-1);
+  c.text(u"back\\slash").op(Op::String).text(u"ok");
+  c.kept("x").op(Op::String).raw(-2);
+  c.text(u"y").op(Op::String).raw(-3);
+  EXPECT_EQ(write(c, kConfig.view(), {"a\"q\"", "\x1b[31mred", "fine"}),
+            R"({"back\\slash":"ok","plain":"a\"q\"","say \"hi\"":"tab\there","x":"red","y":"fine"})");
 }
 
 TEST(CollectedValue, ContainersLongerThanTheWalkReadsGainTheirMarkers) {
