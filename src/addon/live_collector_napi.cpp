@@ -192,13 +192,13 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     ops[at] = fields;
   }
 
-  // Opens an object other than an array or Error; false when the host
-  // could not list its names.
-  function openObject(object, proxy, depth) {
+  // Opens an object other than an array or Error, of `prototype` (undefined
+  // for a proxy, whose prototype is never asked); false when the host could
+  // not list its names.
+  function openObject(object, prototype, depth) {
     let names = null;
     let count = 0;
     let kind = kNames;
-    const prototype = proxy ? undefined : getPrototypeOf(object);
     if (prototype === null || (prototype === objectPrototype && !prototypeLists())) {
       names = keptNames[top];
       if (names === undefined) names = keptNames[top] = list();
@@ -259,23 +259,32 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
             ops[o++] = NULL;
             break visit;
         }
-        if (isExternal(value)) {
-          ops[o++] = UNSUPPORTED;
-          break visit;
-        }
         if (onPath(value)) {
           ops[o++] = CIRCULAR;
           break visit;
         }
-        const proxy = isProxy(value);
-        if (!proxy && isArray(value)) {
+        // A proxy's prototype is never asked, as that runs its trap. An
+        // external is neither a proxy nor an array, and has no prototype,
+        // so only objects without one need that test.
+        if (isProxy(value)) {
+          if (!openObject(value, undefined, depth)) return 0;
+          break visit;
+        }
+        if (isArray(value)) {
           const length = value.length;
           ops[o++] = ARRAY;
           numbers[n++] = length;
           open(value, null, length < mostElements ? length : mostElements, depth, kElements);
-        } else if (!proxy && isNativeError(value)) {
+          break visit;
+        }
+        const prototype = getPrototypeOf(value);
+        if (prototype === null && isExternal(value)) {
+          ops[o++] = UNSUPPORTED;
+          break visit;
+        }
+        if (isNativeError(value)) {
           errorFields(value);
-        } else if (!openObject(value, proxy, depth)) {
+        } else if (!openObject(value, prototype, depth)) {
           return 0;
         }
       }

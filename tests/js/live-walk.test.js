@@ -129,6 +129,27 @@ test('the walk in JavaScript and the walk through the host agree', () => {
   assert.deepEqual(out.host.verdicts.reads, []);
 });
 
+// The host's External values, which only native code makes, come from a
+// helper built with the tests.
+const externalsHelper = require('node:path').join(__dirname, '..', '..', 'build', 'test-support', 'kirvane_test_externals.node');
+
+test('externals are unsupported values in both walks', { skip: !require('node:fs').existsSync(externalsHelper) && 'the externals helper is built with the tests (npm install in a clone)' }, () => {
+  const out = bothWalks(config, () => {
+    const external = require(require('path').join(packageRoot, 'build', 'test-support', 'kirvane_test_externals.node')).make;
+    return {
+      externals: () => ({ e: external(), list: [external(), 1], nested: { e: external(), bare: Object.create(null) } }),
+      topLevel: () => external(),
+    };
+  });
+  assert.deepEqual(out.collected, out.host);
+  assert.deepEqual(out.again, out.host);
+  assert.equal(
+    out.host.externals.line,
+    '{"e":"[Unsupported]","level":"info","list":["[Unsupported]",1.0],"message":"m","nested":{"bare":{},"e":"[Unsupported]"},"service":"s","timestamp":"1970-01-01T00:00:00+00:00"}',
+  );
+  assert.ok(out.host.topLevel.line.includes('"metadata":"[Unsupported]"'));
+});
+
 // The verdicts of keys seen before a configuration is installed are not
 // those after, and a walk over more distinct keys than are kept still
 // names every key right.
