@@ -102,6 +102,13 @@ bool read_number_literal(const char*& cursor, const char* end, NumberLiteral& ou
   cursor = p;
 
   const bool integer_literal = frac_end == int_end && exp_begin == nullptr;
+  // Up to 18 digits fit either integer form, so a caller that keeps only
+  // the text learns the form without the value. "-0" is a double.
+  constexpr std::ptrdiff_t kDigitsThatFit = 18;
+  if (!value_needed && integer_literal && int_end - mantissa <= kDigitsThatFit && !(negative && *mantissa == '0')) {
+    out.form = negative ? NumberForm::negative_integer : NumberForm::unsigned_integer;
+    return true;
+  }
   if (integer_literal) {
     if (auto magnitude = integer_magnitude(mantissa, int_end)) {
       if (!negative) {

@@ -23,7 +23,8 @@ struct NumberLiteral {
 // The reading rules of read_json_number, with the result as a literal.
 // Without `value_needed`, a literal with a fraction that is already the
 // text its double is written as (see is_written_as_is) is only marked
-// as_written: its value is read when asked for, with read_double_literal.
+// as_written: its value is read when asked for, with read_double_literal;
+// and an integer's form is told without its value.
 bool read_number_literal(const char*& cursor, const char* end, NumberLiteral& out, bool value_needed = true);
 
 // The double of a well-formed literal that read_number_literal read as

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "json/short_bytes.h"
+
 namespace kirvane::json {
 
 // Fills `order` with 0..count-1 sorted by key_of(i). Small objects, the
@@ -125,7 +127,7 @@ class KeyOrderMemo {
       std::uint32_t start = 0;
       for (std::size_t i = 0; i < count; ++i) {
         const std::string_view key = key_of(static_cast<std::uint32_t>(i));
-        if (key.size() != ends[i] - start || std::memcmp(key.data(), keys.data() + start, key.size()) != 0) {
+        if (key.size() != ends[i] - start || !same_bytes(key.data(), keys.data() + start, key.size())) {
           return false;
         }
         start = ends[i];

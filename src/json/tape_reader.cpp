@@ -76,8 +76,10 @@ class TapeReader {
     return read_other_text(out);
   }
   bool read_other_text(TapeText& out);
-  bool read_key_and_colon();
-  bool read_scalar();
+  // The two steps of every member, kept in the reading loop: a call for
+  // each would cost a good part of what they do.
+  [[gnu::always_inline]] bool read_key_and_colon();
+  [[gnu::always_inline]] bool read_scalar();
   void close_top();
   void close_array(const Open& top);
   void close_object(const Open& top);
@@ -94,6 +96,55 @@ class TapeReader {
   std::array<Open, kMaxNesting> open_;
   std::size_t depth_ = 0;
 };
+
+inline bool TapeReader::read_key_and_colon() {
+  if (p_ == end_ || *p_ != '"') return false;
+  TapeEntry& entry = tape_.open_entries_.emplace_back();
+  if (!read_text(entry.key)) return false;
+  skip_space();
+  if (p_ == end_ || *p_ != ':') return false;
+  ++p_;
+  skip_space();
+  return true;
+}
+
+inline bool TapeReader::read_scalar() {
+  auto word = [this](std::string_view w, TapeKind kind) {
+    if (static_cast<std::size_t>(end_ - p_) < w.size() || std::memcmp(p_, w.data(), w.size()) != 0) return false;
+    p_ += w.size();
+    add_node(kind);
+    return true;
+  };
+  switch (*p_) {
+    case '"': {
+      TapeText text;
+      if (!read_text(text)) return false;
+      tape_.nodes_[add_node(TapeKind::string)].text = text;
+      return true;
+    }
+    case 't': return word("true", TapeKind::true_value);
+    case 'f': return word("false", TapeKind::false_value);
+    case 'n': return word("null", TapeKind::null);
+    default: break;
+  }
+  const char* start = p_;
+  NumberLiteral literal;
+  if (!read_number_literal(p_, end_, literal, false)) return false;
+  if (literal.form == NumberForm::floating) {
+    TapeNode& node = tape_.nodes_[add_node(TapeKind::floating)];
+    if (literal.as_written) {
+      node.as_written = true;
+      node.text = TapeText{offset_of(start), static_cast<std::uint32_t>(p_ - start), false};
+    } else {
+      node.number = literal.f64;
+    }
+  } else {
+    // An integer that fits is written back exactly as it was written.
+    tape_.nodes_[add_node(TapeKind::integer)].text =
+        TapeText{offset_of(start), static_cast<std::uint32_t>(p_ - start), false};
+  }
+  return true;
+}
 
 bool TapeReader::read() {
   skip_space();
@@ -176,55 +227,6 @@ bool TapeReader::read_other_text(TapeText& out) {
   const std::size_t offset = tape_.arena_.size();
   if (!read_json_string(p_, end_, tape_.arena_)) return false;
   out = TapeText{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(tape_.arena_.size() - offset), true};
-  return true;
-}
-
-bool TapeReader::read_key_and_colon() {
-  if (p_ == end_ || *p_ != '"') return false;
-  TapeEntry& entry = tape_.open_entries_.emplace_back();
-  if (!read_text(entry.key)) return false;
-  skip_space();
-  if (p_ == end_ || *p_ != ':') return false;
-  ++p_;
-  skip_space();
-  return true;
-}
-
-bool TapeReader::read_scalar() {
-  auto word = [this](std::string_view w, TapeKind kind) {
-    if (static_cast<std::size_t>(end_ - p_) < w.size() || std::memcmp(p_, w.data(), w.size()) != 0) return false;
-    p_ += w.size();
-    add_node(kind);
-    return true;
-  };
-  switch (*p_) {
-    case '"': {
-      TapeText text;
-      if (!read_text(text)) return false;
-      tape_.nodes_[add_node(TapeKind::string)].text = text;
-      return true;
-    }
-    case 't': return word("true", TapeKind::true_value);
-    case 'f': return word("false", TapeKind::false_value);
-    case 'n': return word("null", TapeKind::null);
-    default: break;
-  }
-  const char* start = p_;
-  NumberLiteral literal;
-  if (!read_number_literal(p_, end_, literal, false)) return false;
-  if (literal.form == NumberForm::floating) {
-    TapeNode& node = tape_.nodes_[add_node(TapeKind::floating)];
-    if (literal.as_written) {
-      node.as_written = true;
-      node.text = TapeText{offset_of(start), static_cast<std::uint32_t>(p_ - start), false};
-    } else {
-      node.number = literal.f64;
-    }
-  } else {
-    // An integer that fits is written back exactly as it was written.
-    tape_.nodes_[add_node(TapeKind::integer)].text =
-        TapeText{offset_of(start), static_cast<std::uint32_t>(p_ - start), false};
-  }
   return true;
 }
 

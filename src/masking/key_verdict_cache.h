@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "config/active_config.h"
+#include "json/short_bytes.h"
 #include "masking/classify_key.h"
 
 namespace kirvane::masking {
@@ -31,7 +32,7 @@ class KeyVerdictCache {
            index = (index + 1) & (kSlots - 1)) {
         const Slot& slot = slots_[index];
         if (slot.hash == hash && slot.length == key.size() &&
-            same_bytes(keys_.data() + slot.offset, key.data(), key.size())) {
+            json::same_bytes(keys_.data() + slot.offset, key.data(), key.size())) {
           if (slot.kind == KeyVerdictKind::MaskRule) return {slot.kind, &view.rules[slot.rule]};
           return {slot.kind, nullptr};
         }
@@ -44,18 +45,6 @@ class KeyVerdictCache {
   static constexpr std::size_t kLongestKept = 64;
 
  private:
-  // Unaligned word loads of key bytes.
-  static std::uint64_t load64(const char* p) noexcept {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-  }
-  static std::uint64_t load32(const char* p) noexcept {
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-  }
-
   // A quick hash of short texts: whole words, the last one overlapping the
   // one before, so no byte-by-byte tail.
   static std::uint64_t hash_key(std::string_view key) noexcept {
@@ -68,31 +57,15 @@ class KeyVerdictCache {
     const std::size_t n = key.size();
     std::uint64_t h = n * kMultiplier;
     if (n >= 8) {
-      for (std::size_t at = 0; at + 8 < n; at += 8) h = mix(h, load64(p + at));
-      h = mix(h, load64(p + n - 8));
+      for (std::size_t at = 0; at + 8 < n; at += 8) h = mix(h, json::load64(p + at));
+      h = mix(h, json::load64(p + n - 8));
     } else if (n >= 4) {
-      h = mix(h, load32(p) | (load32(p + n - 4) << 32));
+      h = mix(h, json::load32(p) | (json::load32(p + n - 4) << 32));
     } else if (n > 0) {
       const auto byte = [p](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(p[at])}; };
       h = mix(h, byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
     }
     return h ^ (h >> 32);
-  }
-
-  // Whether two texts of the same short length hold the same bytes, compared
-  // in words without a call.
-  static bool same_bytes(const char* a, const char* b, std::size_t n) noexcept {
-    if (n >= 8) {
-      for (std::size_t at = 0; at + 8 < n; at += 8) {
-        if (load64(a + at) != load64(b + at)) return false;
-      }
-      return load64(a + n - 8) == load64(b + n - 8);
-    }
-    if (n >= 4) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
   }
 
   KeyVerdict judge(const config::ConfigView& view, std::string_view key);
