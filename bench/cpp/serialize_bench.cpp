@@ -62,16 +62,37 @@ const config::ActiveConfig* bench_config() {
   return config ? &*config : nullptr;
 }
 
-// The entry's metadata in compact form, as the peer benchmark passes it.
+// The entry's metadata in compact form with its keys in the order written,
+// as the peer benchmark passes it (JSON.stringify of the parsed entry): the
+// text without the white space between tokens, from the value of
+// "metadata", the entry's last field, to the entry's closing brace.
 std::optional<std::string> fixture(const char* name) {
   const auto text = read_file(kFixtures + name + ".json");
   if (!text) return std::nullopt;
-  const std::optional<json::JsonValue> entry = json::parse_json(*text);
-  const json::JsonValue* metadata = entry && entry->kind() == json::Kind::object ? entry->as_object().find("metadata") : nullptr;
-  if (metadata == nullptr) return std::nullopt;
   std::string compact;
-  json::write_json(*metadata, compact);
-  return compact;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text->size(); ++i) {
+    const char c = (*text)[i];
+    if (in_string) {
+      compact.push_back(c);
+      if (c == '\\') {
+        compact.push_back((*text)[++i]);
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+      compact.push_back(c);
+    } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+      compact.push_back(c);
+    }
+  }
+  const std::size_t at = compact.find("\"metadata\":");
+  if (at == std::string::npos || compact.back() != '}') return std::nullopt;
+  const std::size_t from = at + sizeof("\"metadata\":") - 1;
+  std::string metadata = compact.substr(from, compact.size() - 1 - from);
+  if (!json::parse_json(metadata)) return std::nullopt;
+  return metadata;
 }
 
 const json::LineFields kFields{"info", "request handled", "checkout", 1700000000123.0};

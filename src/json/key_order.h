@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -64,20 +65,27 @@ void for_each_in_key_order(std::vector<std::uint32_t>& order, std::size_t count,
 // pick of their count and first and last keys, four to each pick; each is
 // checked key by key before it is used. The keys are copied, so nothing is
 // kept of the text they came from.
+//
+// Each sequence kept has an id of its own, never given to another sequence
+// in the process: whoever learns something of a key sequence (its keys'
+// verdicts, say) can keep it under the id and trust it whenever the memo
+// answers with that id again.
 class KeyOrderMemo {
  public:
   // for_each_in_key_order, answered from the memo when it holds the keys.
+  // Returns the id of the sequence as kept, or 0 when it is not kept.
   template <class KeyOf, class Keep>
-  void for_each_in_key_order(std::vector<std::uint32_t>& order, std::size_t count, KeyOf key_of, Keep keep) {
+  std::uint64_t for_each_in_key_order(std::vector<std::uint32_t>& order, std::size_t count, KeyOf key_of,
+                                      Keep keep) {
     if (count < 2 || count > kMostKeys) {
       json::for_each_in_key_order(order, count, key_of, keep);
-      return;
+      return 0;
     }
     Set& set = sets_[pick(count, key_of)];
     for (const Sequence& way : set.ways) {
       if (way.ends.size() == count && way.holds(count, key_of)) {
         for (const std::uint32_t i : way.order) keep(i);
-        return;
+        return way.id;
       }
     }
     // A miss takes the ways in turn, so the sequences of one entry that
@@ -87,13 +95,14 @@ class KeyOrderMemo {
     kept.ends.clear();
     kept.keys.clear();
     kept.order.clear();
+    kept.id = 0;
     try {
       for (std::size_t i = 0; i < count; ++i) {
         const std::string_view key = key_of(static_cast<std::uint32_t>(i));
         if (kept.keys.size() + key.size() > kMostBytes) {
           kept.ends.clear();
           json::for_each_in_key_order(order, count, key_of, keep);
-          return;
+          return 0;
         }
         kept.keys.append(key);
         kept.ends.push_back(static_cast<std::uint32_t>(kept.keys.size()));
@@ -107,6 +116,8 @@ class KeyOrderMemo {
       kept.ends.clear();
       throw;
     }
+    kept.id = next_id();
+    return kept.id;
   }
 
  private:
@@ -117,7 +128,15 @@ class KeyOrderMemo {
   static constexpr std::size_t kSets = 16;  // a power of two
   static constexpr std::size_t kWays = 4;
 
+  // Ids for kept sequences, counted for the whole process so that no two
+  // memos give the same one; a sequence is kept only on a miss.
+  static std::uint64_t next_id() noexcept {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+
   struct Sequence {
+    std::uint64_t id = 0;
     std::string keys;                 // the keys' bytes, one after another
     std::vector<std::uint32_t> ends;  // where each key ends in keys; empty when nothing is kept
     std::vector<std::uint32_t> order;  // positions handed to keep, in key order

@@ -38,8 +38,13 @@ struct TapeNode {
   // array, object: the first member in `members` or `entries`, and the count.
   std::uint32_t first = 0;
   std::uint32_t count = 0;
-  // floating: the value.
-  double number = 0;
+  union {
+    // floating: the value.
+    double number = 0;
+    // object: the id its key sequence has in the reader's key-order memo
+    // (see KeyOrderMemo), 0 when it has none there.
+    std::uint64_t key_order;
+  };
 };
 
 struct TapeEntry {

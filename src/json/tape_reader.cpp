@@ -273,11 +273,12 @@ void TapeReader::close_object(const Open& top) {
   const auto first = static_cast<std::uint32_t>(tape_.entries_.size());
   bool sorted = true;
   for (std::size_t i = 1; i < count && sorted; ++i) sorted = key_less(key_of(entries[i - 1]), key_of(entries[i]));
+  std::uint64_t key_order = 0;
   if (sorted) {
     // Already in strict key order, the common case: no equal keys either.
     tape_.entries_.insert(tape_.entries_.end(), entries, entries + count);
   } else {
-    tape_.key_order_memo_.for_each_in_key_order(
+    key_order = tape_.key_order_memo_.for_each_in_key_order(
         tape_.sort_order_, count, [&](std::uint32_t i) { return key_of(entries[i]); },
         [&](std::uint32_t i) { tape_.entries_.push_back(entries[i]); });
   }
@@ -302,6 +303,8 @@ void TapeReader::close_object(const Open& top) {
   TapeNode& node = tape_.nodes_[top.node];
   node.first = first;
   node.count = static_cast<std::uint32_t>(tape_.entries_.size() - first);
+  // A cut object's entries are not those of its key sequence alone.
+  node.key_order = unique > max_entries ? 0 : key_order;
 }
 
 std::uint32_t Tape::add_string_node(std::string_view text) {

@@ -17,6 +17,7 @@ void write_tape_line(const json::Tape* metadata, const json::LineFields& fields,
     if (root.kind == TapeKind::object) {
       // The entries join the line; those named like a core field are dropped.
       const TapeEntry* entries = metadata->entries(root);
+      const std::uint32_t verdicts = walk.open_object_verdicts(root);
       for (std::uint32_t i = 0; i < root.count; ++i) {
         const std::string_view key = metadata->text_of(entries[i].key);
         if (json::is_core_key(key)) continue;
@@ -25,9 +26,15 @@ void write_tape_line(const json::Tape* metadata, const json::LineFields& fields,
         } else {
           line.start_entry_quoted(key, TapeWalk::quoted(key));
         }
-        walk.write_entry_value(key, entries[i].value, 0);
+        if (verdicts == TapeFrame::kNoVerdicts) {
+          walk.write_entry_value(key, entries[i].value, 0);
+        } else {
+          const masking::KeyVerdict verdict = walk.open_verdict(verdicts, i);
+          walk.write_entry_value(verdict, entries[i].value, 0);
+        }
         walk.run();
       }
+      walk.close_object_verdicts(verdicts);
     } else if (root.kind != TapeKind::null) {
       line.start_entry("metadata");
       walk.visit(0, 0);

@@ -14,9 +14,14 @@ namespace kirvane::serialize {
 
 // One array or object being written.
 struct TapeFrame {
+  static constexpr std::uint32_t kNoVerdicts = 0xFFFFFFFF;
+
   const json::TapeNode* node;
   std::uint32_t next;
   std::uint32_t depth;  // of the container itself
+  // An object's: where its keys' verdicts start in the writer's
+  // open_verdicts, or kNoVerdicts when each is asked as it comes.
+  std::uint32_t verdicts = kNoVerdicts;
 };
 
 // Writes the line of one entry; `metadata` is null when there is none.

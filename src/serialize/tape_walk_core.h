@@ -22,14 +22,20 @@ namespace kirvane::serialize {
 class TapeWalk {
  public:
   TapeWalk(const json::Tape& tape, ValueWriter& writer, std::vector<TapeFrame>& frames)
-      : tape_(tape), writer_(writer), out_(writer.out()), frames_(frames) {
+      : tape_(tape), writer_(writer), out_(writer.out()), frames_(frames), open_verdicts_(writer.open_verdicts()) {
     frames_.clear();
+    open_verdicts_.clear();
   }
 
-  // Writes the value of an entry of an object at `depth` under its verdict.
+  // Writes the value of an entry of an object at `depth` under its key's
+  // verdict.
   void write_entry_value(std::string_view key, std::uint32_t value, std::uint32_t depth) {
+    write_entry_value(writer_.verdict(key), value, depth);
+  }
+
+  // The same under a verdict known already.
+  void write_entry_value(const masking::KeyVerdict& verdict, std::uint32_t value, std::uint32_t depth) {
     const json::TapeNode& node = tape_.node(value);
-    const masking::KeyVerdict verdict = writer_.verdict(key);
     switch (masking::value_treatment(verdict, node.kind == json::TapeKind::string)) {
       case masking::ValueTreatment::Redact: writer_.write_redacted(); return;
       case masking::ValueTreatment::MaskString:
@@ -62,10 +68,12 @@ class TapeWalk {
         out_.push_back('[');
         frames_.push_back(TapeFrame{&node, 0, depth});
         return;
-      case json::TapeKind::object:
+      case json::TapeKind::object: {
         out_.push_back('{');
-        frames_.push_back(TapeFrame{&node, 0, depth});
+        const std::uint32_t verdicts = open_object_verdicts(node);
+        frames_.push_back(TapeFrame{&node, 0, depth, verdicts});
         return;
+      }
     }
   }
 
@@ -76,11 +84,13 @@ class TapeWalk {
       const json::TapeNode& node = *frame.node;
       if (frame.next == node.count) {
         out_.push_back(node.kind == json::TapeKind::array ? ']' : '}');
+        close_object_verdicts(frame.verdicts);
         frames_.pop_back();
         continue;
       }
       const std::uint32_t i = frame.next++;
       const std::uint32_t depth = frame.depth;
+      const std::uint32_t verdicts = frame.verdicts;
       if (i != 0) out_.push_back(',');
       if (node.kind == json::TapeKind::array) {
         visit(tape_.members(node)[i], depth + 1);
@@ -94,8 +104,38 @@ class TapeWalk {
         out_.append(quoted(key));
       }
       out_.push_back(':');
-      write_entry_value(key, entry.value, depth);
+      if (verdicts == TapeFrame::kNoVerdicts) {
+        write_entry_value(key, entry.value, depth);
+      } else {
+        // A copy: the walk of the value may grow the stack it lies in.
+        const masking::KeyVerdict verdict = open_verdict(verdicts, i);
+        write_entry_value(verdict, entry.value, depth);
+      }
     }
+  }
+
+  // The verdicts of an object's keys, put on open_verdicts: those kept for
+  // its key sequence, else judged now and kept for the next time; or
+  // kNoVerdicts when the object's key sequence has no id, or keys are all
+  // plain anyway.
+  std::uint32_t open_object_verdicts(const json::TapeNode& object) {
+    if (object.key_order == 0 || writer_.verdicts_are_plain()) return TapeFrame::kNoVerdicts;
+    const auto at = static_cast<std::uint32_t>(open_verdicts_.size());
+    masking::KeyOrderVerdicts& kept = writer_.sequence_verdicts();
+    if (const masking::KeyVerdict* known = kept.find(object.key_order, writer_.view(), object.count)) {
+      open_verdicts_.insert(open_verdicts_.end(), known, known + object.count);
+      return at;
+    }
+    const json::TapeEntry* entries = tape_.entries(object);
+    for (std::uint32_t i = 0; i < object.count; ++i) open_verdicts_.push_back(writer_.verdict(tape_.text_of(entries[i].key)));
+    kept.keep(object.key_order, writer_.view(), open_verdicts_.data() + at, object.count);
+    return at;
+  }
+  void close_object_verdicts(std::uint32_t verdicts) {
+    if (verdicts != TapeFrame::kNoVerdicts) open_verdicts_.resize(verdicts);
+  }
+  const masking::KeyVerdict& open_verdict(std::uint32_t verdicts, std::uint32_t i) const noexcept {
+    return open_verdicts_[verdicts + i];
   }
 
   // A key read straight from the text with its quotes, which needs no escaping.
@@ -110,6 +150,7 @@ class TapeWalk {
   ValueWriter& writer_;
   json::OutBuffer& out_;
   std::vector<TapeFrame>& frames_;
+  std::vector<masking::KeyVerdict>& open_verdicts_;
 };
 
 }  // namespace kirvane::serialize

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/active_config.h"
 #include "json/json_writer.h"
+#include "masking/key_order_verdicts.h"
 #include "masking/key_verdict_cache.h"
 #include "masking/markers.h"
 #include "masking/sanitize_string_value.h"
@@ -22,6 +24,9 @@ namespace kirvane::serialize {
 struct WalkScratch {
   masking::StringScratch strings;
   masking::KeyVerdictCache verdicts;
+  masking::KeyOrderVerdicts sequences;
+  // The verdicts of the keys of the objects open in a walk, innermost last.
+  std::vector<masking::KeyVerdict> open_verdicts;
 };
 
 class ValueWriter {
@@ -34,6 +39,13 @@ class ValueWriter {
   bool beyond_depth(std::uint32_t depth) const noexcept { return depth > view_.config->maxDepth; }
 
   masking::KeyVerdict verdict(std::string_view key) { return scratch_.verdicts.classify(view_, key); }
+
+  // Whether every key is plain under this view, so verdicts cost nothing.
+  bool verdicts_are_plain() const noexcept {
+    return view_.rules.empty() && (!view_.config->sanitize || view_.sensitiveKeys->empty());
+  }
+  masking::KeyOrderVerdicts& sequence_verdicts() noexcept { return scratch_.sequences; }
+  std::vector<masking::KeyVerdict>& open_verdicts() noexcept { return scratch_.open_verdicts; }
 
   // Whether anything written so far was hidden: a value replaced or masked
   // under its key's verdict, or a redaction pattern's match. A line with

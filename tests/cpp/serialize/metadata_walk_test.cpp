@@ -103,6 +103,50 @@ TEST(TapeWalk, RawViewLeavesEverythingPlain) {
 }
 
 // The only test in this program that installs a configuration.
+// Objects whose keys come in an order met before take the verdicts kept for
+// it, but only under the view they were judged in: one thread's scratch
+// walks the same keys under records that hide different ones, over and
+// over, and many sequences at once, more than are kept.
+TEST(TapeWalk, VerdictsKeptForAKeyOrderBelongToTheirView) {
+  const LocalConfig hides_password(R"({"maxDepth":5,"sensitiveFields":["password"]})");
+  const LocalConfig hides_token(R"({"maxDepth":5,"sensitiveFields":["token"]})");
+  const LocalConfig masks_token(
+      R"({"maxDepth":5,"maskingRules":[{"pattern":"token","spec":{"unmaskEnd":1}}],"sensitiveFields":["password"]})");
+  const std::string text = R"({"z":1,"token":"abcd","password":"pw","in":{"token":"t2","password":"p2","a":0}})";
+  std::string many = "[";
+  for (int i = 0; i < 150; ++i) {
+    if (i != 0) many += ',';
+    many += "{\"z" + std::to_string(i) + "\":1,\"password\":\"p\",\"token\":\"t\"}";
+  }
+  many += ']';
+  serialize::CallScratch scratch;
+  auto walk_in = [&](std::string_view metadata, const config::ConfigView& view) {
+    EXPECT_TRUE(scratch.tape.read(metadata));
+    kirvane::json::OutBuffer out;
+    serialize::ValueWriter writer(view, scratch.walk, out);
+    serialize::write_tape_value(scratch.tape, writer, scratch.frames);
+    return std::string(out.view());
+  };
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(walk_in(text, hides_password.view()),
+              R"({"in":{"a":0,"password":"[REDACTED]","token":"t2"},"password":"[REDACTED]","token":"abcd","z":1})");
+    EXPECT_EQ(walk_in(text, hides_token.view()),
+              R"({"in":{"a":0,"password":"p2","token":"[REDACTED]"},"password":"pw","token":"[REDACTED]","z":1})");
+    EXPECT_EQ(walk_in(text, masks_token.view()),
+              R"({"in":{"a":0,"password":"[REDACTED]","token":"*2"},"password":"[REDACTED]","token":"***d","z":1})");
+    EXPECT_EQ(walk_in(text, config::raw_view_of(hides_token.view())),
+              R"({"in":{"a":0,"password":"p2","token":"t2"},"password":"pw","token":"abcd","z":1})");
+    for (const auto* local : {&hides_password, &hides_token}) {
+      const std::string line = walk_in(many, local->view());
+      const std::string hidden = local == &hides_password ? R"("password":"[REDACTED]","token":"t")"
+                                                          : R"("password":"p","token":"[REDACTED]")";
+      std::size_t found = 0;
+      for (std::size_t at = line.find(hidden); at != std::string::npos; at = line.find(hidden, at + 1)) ++found;
+      EXPECT_EQ(found, 150u);
+    }
+  }
+}
+
 TEST(JsonSerializers, RoadOfOneCall) {
   ASSERT_TRUE(config::configure_native(R"({"sensitiveFields":["ssn"]})"));
   const std::string metadata = R"({"user":{"ssn":"123","name":"bob"}})";
