@@ -40,17 +40,28 @@ test('winston lines through kirvaneFormat equal fastSerialize of the same entry'
     logger.warn('iso time', { timestamp: iso, service: 'own', nested: { password: 1 } });
     logger.debug('date time', { timestamp: new Date(at), list: [1, 'a'] });
     logger.child({ requestId: 'r1' }).error('child', { timestamp: at });
+    // Very many fields, of which only the first 500 are kept, and a record
+    // that holds itself.
+    const many = Object.fromEntries(Array.from({ length: 600 }, (_, i) => [`k${i}`, i]));
+    logger.info('many', { ...many, timestamp: at });
+    const own = { level: 'info', message: 'itself', timestamp: at, n: 1 };
+    own.self = own;
+    logger.log(own);
     logger.info('odd time', { timestamp: 'yesterday', service: 5 });
     const expected = [
       addon.fastSerialize('info', 'paid', at, 'svc', { password: 'p', card: '12345678', note: 'pin 1234-5678', n: 2 }),
       addon.fastSerialize('warn', 'iso time', at, 'own', { nested: { password: 1 } }),
       addon.fastSerialize('debug', 'date time', at, 'svc', { list: [1, 'a'] }),
       addon.fastSerialize('error', 'child', at, 'svc', { requestId: 'r1' }),
+      addon.fastSerialize('info', 'many', at, 'svc', many),
+      addon.fastSerialize('info', 'itself', at, 'svc', { n: 1, self: own }),
     ];
     return new Promise((resolve) => setImmediate(() => resolve({ lines, expected })));
   });
-  assert.deepEqual(lines.slice(0, 4), expected);
-  const odd = JSON.parse(lines[4]);
+  assert.deepEqual(lines.slice(0, 6), expected);
+  assert.ok(lines[4].includes('"_truncated":"100 keys omitted"'));
+  assert.ok(lines[5].includes('"self":{"level":"info","message":"itself","n":1.0,"self":"[Circular]"'));
+  const odd = JSON.parse(lines[6]);
   assert.equal(odd['record.timestamp'], 'yesterday');
   assert.equal(odd['record.service'], 5);
   assert.equal(odd.service, 'svc');
