@@ -38,16 +38,17 @@ bool write_few_decimals(double value, Out& out) {
     auto digits = static_cast<long long>(whole);
     char text[24];
     const char* end = std::to_chars(text, text + sizeof text, digits).ptr;
-    const int length = static_cast<int>(end - text);
+    const auto length = static_cast<std::size_t>(end - text);
+    const auto decimals = static_cast<std::size_t>(k);
     if (value < 0) out.push_back('-');
-    if (length > k) {
-      out.append(text, static_cast<std::size_t>(length - k));
+    if (length > decimals) {
+      out.append(text, length - decimals);
       out.push_back('.');
-      out.append(text + (length - k), static_cast<std::size_t>(k));
+      out.append(text + (length - decimals), decimals);
     } else {
       out.append("0.");
-      append_zeros(out, k - length);
-      out.append(text, static_cast<std::size_t>(length));
+      append_zeros(out, static_cast<int>(decimals - length));
+      out.append(text, length);
     }
     return true;
   }

@@ -45,7 +45,7 @@ class OutBuffer {
   void append(std::string_view text) { append(text.data(), text.size()); }
   void append(const char* first, const char* last) { append(first, static_cast<std::size_t>(last - first)); }
   void append(const char* text, std::size_t size) {
-    if (static_cast<std::size_t>(end_ - cur_) < size) grow(size);
+    if (static_cast<std::size_t>(end_ - cur_) < size) return append_growing(text, size);
     copy(cur_, text, size);
     cur_ += size;
   }
@@ -102,7 +102,12 @@ class OutBuffer {
     std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
   }
 
+  // Moves the bytes into storage with room for `more` beyond them, and hands
+  // back the old storage.
+  std::unique_ptr<char[]> regrow(std::size_t more);
   void grow(std::size_t more);
+  // append() past the capacity; `text` may lie in the buffer itself.
+  void append_growing(const char* text, std::size_t size);
 
   std::unique_ptr<char[]> storage_;
   char* begin_ = nullptr;
