@@ -1,5 +1,7 @@
 #include "addon/text_buffer.h"
 
+#include <cstring>
+
 #include "unicode/utf16.h"
 
 namespace kirvane::addon {
@@ -27,12 +29,15 @@ napi_status TextBuffer::read(napi_env env, napi_value value) {
   size_ = 0;
   plain_ = false;
   if (capacity_ == 0) reserve(kFirstCapacity);
-  char16_t units[kShortUnits];
+  // Padded for the converter's whole steps; the host writes no further
+  // than kShortUnits.
+  char16_t units[kShortUnits + unicode::utf16::kPaddedStep];
   std::size_t written = 0;
   napi_status status = napi_get_value_string_utf16(env, value, units, kShortUnits, &written);
   if (status != napi_ok) return status;
   if (written + 1 < kShortUnits) {
-    size_ = unicode::utf16::write_as_utf8(units, written, data_.get(), plain_);
+    std::memset(units + written, 0, unicode::utf16::kPaddedStep * sizeof(char16_t));
+    size_ = unicode::utf16::write_padded_as_utf8(units, written, data_.get(), plain_);
     return napi_ok;
   }
   status = napi_get_value_string_utf8(env, value, data_.get(), capacity_, &written);

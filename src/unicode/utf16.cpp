@@ -117,6 +117,46 @@ std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out, b
   return write_units<true>(units, count, out, plain);
 }
 
+std::size_t write_padded_as_utf8(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept {
+#if defined(__SSE2__)
+  const __m128i high_bits = _mm_set1_epi16(static_cast<short>(0xFF80));
+  std::size_t i = 0;
+  char* at = out;
+  bool special = false;
+  while (i < count) {
+    // Bit k of each mask stands for unit i + k; those past the text are
+    // loaded but never taken.
+    const std::size_t left = count - i;
+    const unsigned taken = left >= kPaddedStep ? 0xFFFFu : (1u << left) - 1;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+    const __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, high_bits), _mm_setzero_si128()),
+                                          _mm_cmpeq_epi16(_mm_and_si128(b, high_bits), _mm_setzero_si128()));
+    if ((static_cast<unsigned>(_mm_movemask_epi8(ascii)) & taken) != taken) {
+      // A unit beyond ASCII: the rest unit by unit.
+      bool rest_plain = false;
+      const std::size_t written = write_units<true>(units + i, left, at, rest_plain);
+      plain = !special && rest_plain;
+      return static_cast<std::size_t>(at - out) + written;
+    }
+    const __m128i bytes = _mm_packus_epi16(a, b);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+    const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+    const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+    special |= (static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash)))) &
+                taken) != 0;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes);
+    const std::size_t step = left < kPaddedStep ? left : kPaddedStep;
+    at += step;
+    i += step;
+  }
+  plain = !special;
+  return static_cast<std::size_t>(at - out);
+#else
+  return write_units<true>(units, count, out, plain);
+#endif
+}
+
 void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out) {
   out.resize(most_utf8_bytes(count));
   out.resize(write_as_utf8(units, count, out.data()));

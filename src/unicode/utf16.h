@@ -20,6 +20,13 @@ std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out) n
 // holds no start of a terminal escape sequence.
 std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept;
 
+// The same for a text in a buffer padded for whole steps of kPaddedStep
+// units: `units` is readable, and initialised, up to the next multiple of
+// kPaddedStep at or past `count`, and `out` has room for that many bytes
+// too. Short texts then take whole steps, with no unit-by-unit tail.
+inline constexpr std::size_t kPaddedStep = 16;
+std::size_t write_padded_as_utf8(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept;
+
 // Replaces `out` with the UTF-8 form of `count` code units at `units`.
 void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out);
 

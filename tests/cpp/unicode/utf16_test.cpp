@@ -84,5 +84,29 @@ TEST(Utf16AsUtf8, TellsWhetherTheTextIsPlain) {
   }
 }
 
+// The padded form gives the same bytes and the same plain mark, whatever
+// the padding holds and wherever a character beyond ASCII or one that JSON
+// escapes falls among the steps.
+TEST(Utf16AsUtf8, PaddedTextsGiveTheSameBytes) {
+  const std::u16string inserts[] = {u"", u"\u00e9", u"\U0001F600", u"\"", u"\u001b", u"\u009b", u"\xD800"};
+  for (const std::u16string& insert : inserts) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t at = 0; at <= length; at += 3) {
+        std::u16string units(length, u'x');
+        units.insert(at, insert);
+        std::u16string padded = units + std::u16string(kPaddedStep, u'\"');
+        std::string out(units.size() * 3 + kPaddedStep, '?');
+        bool plain = false;
+        out.resize(write_padded_as_utf8(padded.data(), units.size(), out.data(), plain));
+        std::string expected;
+        bool expected_plain = false;
+        assign_as_utf8(units.data(), units.size(), expected, expected_plain);
+        EXPECT_EQ(out, expected) << length << " " << at;
+        EXPECT_EQ(plain, expected_plain) << length << " " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kirvane::unicode::utf16
