@@ -11,7 +11,8 @@ std::optional<NativeError> convert_entry_fields(napi_env env, const std::array<n
   Outcome<double> timestamp = convert_to_number(env, argv[2]);
   if (!timestamp.ok()) return std::move(timestamp.error());
   if (auto error = convert_text_into(env, argv[3], state.service)) return error;
-  fields = json::LineFields{state.level.text(), state.message.text(), state.service.text(), timestamp.value()};
+  fields = json::LineFields{state.level.text(),   state.message.text(),   state.service.text(), timestamp.value(),
+                            state.level.plain(),  state.message.plain(),  state.service.plain()};
   return std::nullopt;
 }
 

@@ -17,6 +17,11 @@ struct LineFields {
   std::string_view message;
   std::string_view service;
   double timestamp;
+  // Set for each of the three texts known to need no escaping in JSON,
+  // which is then copied between its quotes as it is.
+  bool level_plain = false;
+  bool message_plain = false;
+  bool service_plain = false;
 };
 
 // True for the keys that name a core field; metadata entries under them are
@@ -69,11 +74,18 @@ class LineWriter {
     out_.append(kCoreKeys[next_core_]);
     out_.append("\":");
     switch (next_core_++) {
-      case 0: write_json_string(fields_.level, out_); break;
-      case 1: write_json_string(fields_.message, out_); break;
-      case 2: write_json_string(fields_.service, out_); break;
+      case 0: write_text(fields_.level, fields_.level_plain); break;
+      case 1: write_text(fields_.message, fields_.message_plain); break;
+      case 2: write_text(fields_.service, fields_.service_plain); break;
       default: write_timestamp_json(fields_.timestamp, out_); break;
     }
+  }
+
+  void write_text(std::string_view text, bool plain) {
+    if (!plain) return write_json_string(text, out_);
+    out_.push_back('"');
+    out_.append(text);
+    out_.push_back('"');
   }
 
   const LineFields& fields_;
