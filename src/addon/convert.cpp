@@ -74,8 +74,9 @@ Outcome<std::string> convert_to_text(napi_env env, napi_value value) {
   return text_conversion_error(env, value, status);
 }
 
-std::optional<NativeError> convert_text_into(napi_env env, napi_value value, TextBuffer& buffer) {
-  const napi_status status = buffer.read(env, value);
+std::optional<NativeError> convert_text_into(napi_env env, napi_value value, TextBuffer& buffer,
+                                             bool note_plain) {
+  const napi_status status = buffer.read(env, value, note_plain);
   if (status == napi_ok) return std::nullopt;
   return text_conversion_error(env, value, status);
 }

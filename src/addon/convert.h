@@ -19,7 +19,9 @@ inline constexpr std::string_view kNativeLanguage = "C++";
 Outcome<std::string> convert_to_text(napi_env env, napi_value value);
 
 // The same into a reused buffer; nothing on success, else the failure.
-std::optional<NativeError> convert_text_into(napi_env env, napi_value value, TextBuffer& buffer);
+// `note_plain` as TextBuffer::read takes it.
+std::optional<NativeError> convert_text_into(napi_env env, napi_value value, TextBuffer& buffer,
+                                             bool note_plain = true);
 Outcome<double> convert_to_number(napi_env env, napi_value value);
 
 // Reads a JavaScript string as UTF-8 without describing failures: the walker

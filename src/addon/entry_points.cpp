@@ -61,7 +61,8 @@ std::optional<NativeError> read_json_entry_call(napi_env env, napi_callback_info
   auto argv = read_call<5>(env, info);
   if (!argv.ok()) return std::move(argv.error());
   if (auto error = convert_entry_fields(env, argv.value(), state, fields)) return error;
-  return convert_text_into(env, argv.value()[4], state.metadata);
+  // The metadata text is parsed, not copied: whether it is plain tells nothing.
+  return convert_text_into(env, argv.value()[4], state.metadata, false);
 }
 
 napi_value fast_serialize_call(napi_env env, napi_callback_info info) {

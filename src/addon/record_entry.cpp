@@ -85,7 +85,9 @@ napi_value serialize_record_call(napi_env env, napi_callback_info info) {
   Outcome<HeldFormat*> held = held_format(env, argv.value()[0]);
   if (!held.ok()) return fail_call(env, std::move(held.error()));
   CallStateLease state;
-  if (auto error = convert_text_into(env, argv.value()[1], state->metadata)) return fail_call(env, std::move(*error));
+  if (auto error = convert_text_into(env, argv.value()[1], state->metadata, false)) {
+    return fail_call(env, std::move(*error));
+  }
   json::OutBuffer& line = state->core.line;
   const serialize::RecordStatus status = serialize::write_record_line(
       config::read_active_config(), held.value()->format, state->metadata.text(), now_ms(), state->core, line);

@@ -25,7 +25,7 @@ void TextBuffer::reserve(std::size_t capacity) {
   capacity_ = capacity;
 }
 
-napi_status TextBuffer::read(napi_env env, napi_value value) {
+napi_status TextBuffer::read(napi_env env, napi_value value, bool note_plain) {
   size_ = 0;
   plain_ = false;
   if (capacity_ == 0) reserve(kFirstCapacity);
@@ -37,7 +37,8 @@ napi_status TextBuffer::read(napi_env env, napi_value value) {
   if (status != napi_ok) return status;
   if (written + 1 < kShortUnits) {
     std::memset(units + written, 0, unicode::utf16::kPaddedStep * sizeof(char16_t));
-    size_ = unicode::utf16::write_padded_as_utf8(units, written, data_.get(), plain_);
+    size_ = note_plain ? unicode::utf16::write_padded_as_utf8(units, written, data_.get(), plain_)
+                       : unicode::utf16::write_padded_as_utf8(units, written, data_.get());
     return napi_ok;
   }
   status = napi_get_value_string_utf8(env, value, data_.get(), capacity_, &written);

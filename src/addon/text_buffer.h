@@ -14,7 +14,9 @@ class TextBuffer {
  public:
   // Reads `value` as UTF-8 into the buffer, replacing what it held. Fails
   // (napi_string_expected) unless the value is a string.
-  napi_status read(napi_env env, napi_value value);
+  // Without `note_plain`, plain() stays false: for texts that are parsed,
+  // not copied, the test would cost for nothing.
+  napi_status read(napi_env env, napi_value value, bool note_plain = true);
 
   std::string_view text() const noexcept { return {data_.get(), size_}; }
   // True when the text is known to need no escaping in JSON and to hold no

@@ -117,44 +117,65 @@ std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out, b
   return write_units<true>(units, count, out, plain);
 }
 
-std::size_t write_padded_as_utf8(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept {
+namespace {
+
+template <bool kNotePlain>
+std::size_t write_padded_units(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept {
 #if defined(__SSE2__)
-  const __m128i high_bits = _mm_set1_epi16(static_cast<short>(0xFF80));
   std::size_t i = 0;
   char* at = out;
-  bool special = false;
+  __m128i specials = _mm_setzero_si128();
   while (i < count) {
-    // Bit k of each mask stands for unit i + k; those past the text are
-    // loaded but never taken.
     const std::size_t left = count - i;
-    const unsigned taken = left >= kPaddedStep ? 0xFFFFu : (1u << left) - 1;
+    const std::size_t step = left < kPaddedStep ? left : kPaddedStep;
+    // Bit k of a mask stands for unit i + k; those past the text are loaded
+    // but never taken.
+    const unsigned taken = step == kPaddedStep ? 0xFFFFu : (1u << step) - 1;
+    // Packed with unsigned saturation, a unit from 0x80 to 0x7FFF gives a
+    // byte from 0x80 on; with signed saturation, one from 0x8000 does.
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
-    const __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, high_bits), _mm_setzero_si128()),
-                                          _mm_cmpeq_epi16(_mm_and_si128(b, high_bits), _mm_setzero_si128()));
-    if ((static_cast<unsigned>(_mm_movemask_epi8(ascii)) & taken) != taken) {
+    const __m128i bytes = _mm_packus_epi16(a, b);
+    const __m128i beyond = _mm_or_si128(bytes, _mm_packs_epi16(a, b));
+    if ((static_cast<unsigned>(_mm_movemask_epi8(beyond)) & taken) != 0) {
       // A unit beyond ASCII: the rest unit by unit.
       bool rest_plain = false;
-      const std::size_t written = write_units<true>(units + i, left, at, rest_plain);
-      plain = !special && rest_plain;
+      const std::size_t written = write_units<kNotePlain>(units + i, left, at, rest_plain);
+      if constexpr (kNotePlain) plain = _mm_movemask_epi8(specials) == 0 && rest_plain;
       return static_cast<std::size_t>(at - out) + written;
     }
-    const __m128i bytes = _mm_packus_epi16(a, b);
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
-    const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
-    const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
-    special |= (static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash)))) &
-                taken) != 0;
+    if constexpr (kNotePlain) {
+      // All ASCII, so a signed compare finds exactly the control bytes.
+      __m128i special = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+      if (step != kPaddedStep) {
+        // Only the taken bytes count: a byte mask from the lane bits.
+        const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        special = _mm_and_si128(special, _mm_cmplt_epi8(lane, _mm_set1_epi8(static_cast<char>(step))));
+      }
+      specials = _mm_or_si128(specials, special);
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes);
-    const std::size_t step = left < kPaddedStep ? left : kPaddedStep;
     at += step;
     i += step;
   }
-  plain = !special;
+  if constexpr (kNotePlain) plain = _mm_movemask_epi8(specials) == 0;
   return static_cast<std::size_t>(at - out);
 #else
-  return write_units<true>(units, count, out, plain);
+  return write_units<kNotePlain>(units, count, out, plain);
 #endif
+}
+
+}  // namespace
+
+std::size_t write_padded_as_utf8(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept {
+  return write_padded_units<true>(units, count, out, plain);
+}
+
+std::size_t write_padded_as_utf8(const char16_t* units, std::size_t count, char* out) noexcept {
+  bool unused = false;
+  return write_padded_units<false>(units, count, out, unused);
 }
 
 void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out) {

@@ -26,6 +26,7 @@ std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out, b
 // too. Short texts then take whole steps, with no unit-by-unit tail.
 inline constexpr std::size_t kPaddedStep = 16;
 std::size_t write_padded_as_utf8(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept;
+std::size_t write_padded_as_utf8(const char16_t* units, std::size_t count, char* out) noexcept;
 
 // Replaces `out` with the UTF-8 form of `count` code units at `units`.
 void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out);

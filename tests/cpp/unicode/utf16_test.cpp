@@ -88,7 +88,8 @@ TEST(Utf16AsUtf8, TellsWhetherTheTextIsPlain) {
 // the padding holds and wherever a character beyond ASCII or one that JSON
 // escapes falls among the steps.
 TEST(Utf16AsUtf8, PaddedTextsGiveTheSameBytes) {
-  const std::u16string inserts[] = {u"", u"\u00e9", u"\U0001F600", u"\"", u"\u001b", u"\u009b", u"\xD800"};
+  const std::u16string inserts[] = {u"",        u"\u00e9", u"\U0001F600", u"\"",     u"\u001b", u"\u009b",
+                                    u"\xD800",   u"\u007f", u"\u0100",     u"\u9000", u"\uffff"};
   for (const std::u16string& insert : inserts) {
     for (std::size_t length = 0; length <= 40; ++length) {
       for (std::size_t at = 0; at <= length; at += 3) {
