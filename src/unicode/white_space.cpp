@@ -11,6 +11,13 @@ bool is_white_space(char32_t c) {
 }
 
 std::string_view trim_white_space(std::string_view text) {
+  // The common text, such as compact JSON, starts and ends with a printable
+  // ASCII character: nothing to trim.
+  const auto printable = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > ' ' && byte < 0x80;
+  };
+  if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
   std::size_t start = 0;
   while (start < text.size()) {
     const utf8::Decoded d = utf8::decode(text, start);
