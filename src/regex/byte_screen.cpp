@@ -122,7 +122,9 @@ void ByteScreen::build_buckets() {
       for (std::size_t b = a + 1; b < pattern.size(); ++b) {
         const Rectangle joined{static_cast<std::uint16_t>(pattern[a].lows | pattern[b].lows),
                                static_cast<std::uint16_t>(pattern[a].highs | pattern[b].highs), 0};
-        const std::size_t growth = joined.size() - pattern[a].size() - pattern[b].size();
+        // Rectangles merged before may overlap: those grow nothing.
+        const std::size_t parts = pattern[a].size() + pattern[b].size();
+        const std::size_t growth = joined.size() > parts ? joined.size() - parts : 0;
         if (growth < least_growth) {
           least_growth = growth;
           best_a = a;
