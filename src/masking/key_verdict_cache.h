@@ -23,8 +23,7 @@ class KeyVerdictCache {
   // The common case, a key met before, is answered here; the rest goes to
   // judge(), which asks the rules and names and keeps the answer.
   KeyVerdict classify(const config::ConfigView& view, std::string_view key) {
-    // Nothing to judge: every key is plain.
-    if (view.rules.empty() && (!view.config->sanitize || view.sensitiveKeys->empty())) return {};
+    if (all_plain(view)) return {};
     if (key.size() <= kLongestKept && view.config == config_ && view.rules.data() == rules_ &&
         view.sensitiveKeys == names_) {
       const std::uint64_t hash = hash_key(key);
@@ -39,6 +38,11 @@ class KeyVerdictCache {
       }
     }
     return judge(view, key);
+  }
+
+  // Whether there is nothing to judge under `view`: every key is plain.
+  static bool all_plain(const config::ConfigView& view) noexcept {
+    return view.rules.empty() && (!view.config->sanitize || view.sensitiveKeys->empty());
   }
 
   // Keys longer than this are judged every time and never kept.

@@ -26,12 +26,7 @@ void write_tape_line(const json::Tape* metadata, const json::LineFields& fields,
         } else {
           line.start_entry_quoted(key, TapeWalk::quoted(key));
         }
-        if (verdicts == TapeFrame::kNoVerdicts) {
-          walk.write_entry_value(key, entries[i].value, 0);
-        } else {
-          const masking::KeyVerdict verdict = walk.open_verdict(verdicts, i);
-          walk.write_entry_value(verdict, entries[i].value, 0);
-        }
+        walk.write_entry_value(walk.verdict_of(verdicts, i, key), entries[i].value, 0);
         walk.run();
       }
       walk.close_object_verdicts(verdicts);

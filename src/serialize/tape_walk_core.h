@@ -104,13 +104,7 @@ class TapeWalk {
         out_.append(quoted(key));
       }
       out_.push_back(':');
-      if (verdicts == TapeFrame::kNoVerdicts) {
-        write_entry_value(key, entry.value, depth);
-      } else {
-        // A copy: the walk of the value may grow the stack it lies in.
-        const masking::KeyVerdict verdict = open_verdict(verdicts, i);
-        write_entry_value(verdict, entry.value, depth);
-      }
+      write_entry_value(verdict_of(verdicts, i, key), entry.value, depth);
     }
   }
 
@@ -134,8 +128,11 @@ class TapeWalk {
   void close_object_verdicts(std::uint32_t verdicts) {
     if (verdicts != TapeFrame::kNoVerdicts) open_verdicts_.resize(verdicts);
   }
-  const masking::KeyVerdict& open_verdict(std::uint32_t verdicts, std::uint32_t i) const noexcept {
-    return open_verdicts_[verdicts + i];
+  // The verdict of the i-th key of an object whose verdicts open_object_verdicts
+  // gave: kept there, else asked now. A copy, as the walk of the value may
+  // grow the stack it lies in.
+  masking::KeyVerdict verdict_of(std::uint32_t verdicts, std::uint32_t i, std::string_view key) {
+    return verdicts == TapeFrame::kNoVerdicts ? writer_.verdict(key) : open_verdicts_[verdicts + i];
   }
 
   // A key read straight from the text with its quotes, which needs no escaping.

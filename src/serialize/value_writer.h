@@ -42,7 +42,7 @@ class ValueWriter {
 
   // Whether every key is plain under this view, so verdicts cost nothing.
   bool verdicts_are_plain() const noexcept {
-    return view_.rules.empty() && (!view_.config->sanitize || view_.sensitiveKeys->empty());
+    return masking::KeyVerdictCache::all_plain(view_);
   }
   masking::KeyOrderVerdicts& sequence_verdicts() noexcept { return scratch_.sequences; }
   std::vector<masking::KeyVerdict>& open_verdicts() noexcept { return scratch_.open_verdicts; }
