@@ -159,10 +159,9 @@ class KeyOrderMemo {
   static std::size_t pick(std::size_t count, KeyOf key_of) noexcept {
     std::uint64_t h = count;
     for (const std::string_view key : {key_of(0), key_of(static_cast<std::uint32_t>(count - 1))}) {
-      h = h * 131 + key.size();
-      for (std::size_t i = 0; i < key.size() && i < 8; ++i) h = h * 131 + static_cast<unsigned char>(key[i]);
+      h = (h ^ key.size()) * 0x9E3779B97F4A7C15ull;
+      h = (h ^ head_word(key.data(), key.size())) * 0x9E3779B97F4A7C15ull;
     }
-    h *= 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(h >> 60) & (kSets - 1);
   }
 

@@ -20,6 +20,16 @@ inline std::uint64_t load32(const char* p) noexcept {
   return word;
 }
 
+// A word of a run's first bytes, no more than eight of them, for hashing:
+// equal runs give equal words.
+inline std::uint64_t head_word(const char* p, std::size_t n) noexcept {
+  if (n >= 8) return load64(p);
+  if (n >= 4) return load32(p) | load32(p + n - 4) << 32;
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < n; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  return word;
+}
+
 // Whether two runs of `n` bytes are the same: whole words, the last one
 // overlapping the one before, so no byte-by-byte tail past seven bytes.
 inline bool same_bytes(const char* a, const char* b, std::size_t n) noexcept {
