@@ -23,9 +23,8 @@ void CallState::release_if_large() {
     buffer->release_if_larger_than(kKeptBytes);
   }
   if (live.name_texts.capacity() > kKeptBytes) std::string().swap(live.name_texts);
-  for (std::string* text : {&live.collected.key, &live.collected.value}) {
-    if (text->capacity() > kKeptBytes) std::string().swap(*text);
-  }
+  live.collected.key.release_if_larger_than(kKeptBytes);
+  live.collected.value.release_if_larger_than(kKeptBytes);
   if (live.collected.frames.capacity() * sizeof(live.collected.frames[0]) > kKeptBytes) {
     decltype(live.collected.frames)().swap(live.collected.frames);
   }

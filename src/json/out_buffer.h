@@ -67,6 +67,15 @@ class OutBuffer {
     append(text);
   }
 
+  // Room for `bytes` more past the end, to be written in place and then
+  // taken with advance(); what the room held before is unspecified.
+  char* room(std::size_t bytes) {
+    if (static_cast<std::size_t>(end_ - cur_) < bytes) grow(bytes);
+    return cur_;
+  }
+  // Takes `bytes` of the room, written, into the text.
+  void advance(std::size_t bytes) noexcept { cur_ += bytes; }
+
   // Lets go of the memory when it has grown past `bytes`.
   void release_if_larger_than(std::size_t bytes) noexcept {
     if (capacity() <= bytes) return;

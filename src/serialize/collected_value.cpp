@@ -55,20 +55,30 @@ class CollectedReader {
 
   // A text as UTF-8, converted into `buffer` unless it is a long one;
   // `plain` as unicode::utf16::write_as_utf8 tells it.
-  bool read_text(std::string& buffer, std::string_view& text, bool& plain) {
+  bool read_text(json::OutBuffer& buffer, std::string_view& text, bool& plain) {
     plain = false;
     std::int32_t header = 0;
     if (!next_op(header)) return false;
     if (header <= kCollectedKeyIdBase) return false;
     if (header < 0) return long_texts_.read(static_cast<std::uint32_t>(-(header + 1)), text, plain);
     const auto length = static_cast<std::size_t>(header);
-    if (value_.chars.size() - char_ < length) return false;
-    unicode::utf16::assign_as_utf8(value_.chars.data() + char_, length, buffer, plain);
+    const std::size_t left = value_.chars.size() - char_;
+    if (left < length) return false;
+    const char16_t* units = value_.chars.data() + char_;
+    buffer.clear();
+    // Whole steps of units may run on past the text into the rest of the
+    // array, which is there and set: the steps skip the unit-by-unit tail
+    // that short texts, keys above all, would spend most of their time in.
+    char* out = buffer.room(unicode::utf16::most_utf8_bytes(length) + unicode::utf16::kPaddedStep);
+    const std::size_t padded = (length + unicode::utf16::kPaddedStep - 1) / unicode::utf16::kPaddedStep *
+                               unicode::utf16::kPaddedStep;
+    buffer.advance(padded <= left ? unicode::utf16::write_padded_as_utf8(units, length, out, plain)
+                                  : unicode::utf16::write_as_utf8(units, length, out, plain));
     char_ += length;
-    text = buffer;
+    text = buffer.view();
     return true;
   }
-  bool read_text(std::string& buffer, std::string_view& text) {
+  bool read_text(json::OutBuffer& buffer, std::string_view& text) {
     bool plain = false;
     return read_text(buffer, text, plain);
   }

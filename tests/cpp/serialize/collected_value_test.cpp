@@ -120,6 +120,28 @@ TEST(CollectedValue, KeysAndTextsThatNeedEscapingAreEscaped) {
             R"({"back\\slash":"ok","plain":"a\"q\"","say \"hi\"":"tab\there","x":"red","y":"fine"})");
 }
 
+// Texts of every length up to past two whole steps of the converter, as
+// keys and as values, one after the other: those that end well before the
+// end of the units and those that end at it read the same.
+TEST(CollectedValue, TextsOfEveryLengthReadTheSameWhereverTheyLie) {
+  const LocalConfig plain(R"({"maxStringLength":1000})");
+  const std::u16string source = u"ab\"cd\u00e9fghij\u20ackl\u00e9mnopqrstu\"vwxyz0123456789ABCDE";
+  const std::vector<std::string> pieces = {"a", "b", "\\\"", "c", "d", "\u00e9", "f", "g", "h", "i", "j",
+                                           "\u20ac", "k", "l", "\u00e9", "m", "n", "o", "p", "q", "r", "s", "t",
+                                           "u", "\\\"", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5",
+                                           "6", "7", "8", "9", "A", "B", "C", "D", "E"};
+  ASSERT_EQ(pieces.size(), source.size());
+  for (std::size_t length = 0; length <= source.size(); ++length) {
+    std::string json;
+    for (std::size_t i = 0; i < length; ++i) json += pieces[i];
+    const std::u16string_view text(source.data(), length);
+    Collected c;
+    c.op(Op::Object).number(1).text(text).op(Op::Array).number(2).op(Op::String).text(text).op(Op::String).text(text);
+    const std::string quoted = "\"" + json + "\"";
+    EXPECT_EQ(write(c, plain.view()), "{" + quoted + ":[" + quoted + "," + quoted + "]}") << length;
+  }
+}
+
 TEST(CollectedValue, ContainersLongerThanTheWalkReadsGainTheirMarkers) {
   Collected c;
   c.op(Op::Object).number(1001);
