@@ -15,24 +15,6 @@ void SortedLayout::clear() {
   containers_.clear();
 }
 
-void SortedLayout::begin_entry(std::string_view key, bool plain) {
-  Member& member = pending_.emplace_back();
-  if (plain) text_.push_back('"');
-  member.key_offset = static_cast<std::uint32_t>(text_.size());
-  member.key_length = static_cast<std::uint32_t>(key.size());
-  member.key_quoted = plain;
-  text_.append(key);
-  if (plain) text_.push_back('"');
-}
-
-void SortedLayout::begin_element() { pending_.emplace_back(); }
-
-void SortedLayout::end_scalar(std::size_t mark) {
-  Member& member = pending_.back();
-  member.value_offset = static_cast<std::uint32_t>(mark);
-  member.value_length = static_cast<std::uint32_t>(text_.size() - mark);
-}
-
 void SortedLayout::open(bool is_object) {
   const auto index = static_cast<std::uint32_t>(containers_.size());
   containers_.push_back(Container{is_object, 0, 0});

@@ -28,10 +28,22 @@ class SortedLayout {
   // object; its value follows: text written between mark() and
   // end_scalar(mark), or a container opened with open(). `plain` promises
   // that the key needs no escaping, so it is kept quoted, ready to copy.
-  void begin_entry(std::string_view key, bool plain = false);
-  void begin_element();
+  void begin_entry(std::string_view key, bool plain = false) {
+    Member& member = pending_.emplace_back();
+    if (plain) text_.push_back('"');
+    member.key_offset = static_cast<std::uint32_t>(text_.size());
+    member.key_length = static_cast<std::uint32_t>(key.size());
+    member.key_quoted = plain;
+    text_.append(key);
+    if (plain) text_.push_back('"');
+  }
+  void begin_element() { pending_.emplace_back(); }
   std::size_t mark() const noexcept { return text_.size(); }
-  void end_scalar(std::size_t mark);
+  void end_scalar(std::size_t mark) {
+    Member& member = pending_.back();
+    member.value_offset = static_cast<std::uint32_t>(mark);
+    member.value_length = static_cast<std::uint32_t>(text_.size() - mark);
+  }
   void open(bool is_object);
   // Ends the innermost container; an object's members are sorted by key,
   // and of equal keys the one added last stays.
