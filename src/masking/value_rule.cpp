@@ -7,15 +7,6 @@
 
 namespace kirvane::masking {
 
-ValueTreatment value_treatment(const KeyVerdict& verdict, bool value_is_string) {
-  switch (verdict.kind) {
-    case KeyVerdictKind::Plain: return ValueTreatment::Walk;
-    case KeyVerdictKind::Sensitive: return ValueTreatment::Redact;
-    case KeyVerdictKind::MaskRule: break;
-  }
-  return value_is_string ? ValueTreatment::MaskString : ValueTreatment::Redact;
-}
-
 std::string mask_matched_string(const config::MaskSpec& spec, std::string value) {
   std::string stripped;
   std::string out;

@@ -18,7 +18,15 @@ enum class ValueTreatment : std::uint8_t {
   MaskString,  // mask_matched_string with the verdict's rule spec
 };
 
-ValueTreatment value_treatment(const KeyVerdict& verdict, bool value_is_string);
+// Inline: both walks ask it for every entry.
+inline ValueTreatment value_treatment(const KeyVerdict& verdict, bool value_is_string) {
+  switch (verdict.kind) {
+    case KeyVerdictKind::Plain: return ValueTreatment::Walk;
+    case KeyVerdictKind::Sensitive: return ValueTreatment::Redact;
+    case KeyVerdictKind::MaskRule: break;
+  }
+  return value_is_string ? ValueTreatment::MaskString : ValueTreatment::Redact;
+}
 
 // A string under a key matched by a masking rule: escape sequences removed,
 // then masked by `spec`. Neither truncated nor redacted afterwards.
