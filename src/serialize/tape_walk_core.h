@@ -77,8 +77,14 @@ class TapeWalk {
     }
   }
 
-  // Goes through the open containers until none is left.
+  // Goes through the open containers until none is left. Most entries
+  // hold a scalar, which opens none: the test stays where it is asked.
   void run() {
+    if (!frames_.empty()) go_through_open();
+  }
+
+  // The same, once a container is open.
+  void go_through_open() {
     while (!frames_.empty()) {
       TapeFrame& frame = frames_.back();
       const json::TapeNode& node = *frame.node;
