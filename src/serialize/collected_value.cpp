@@ -68,7 +68,8 @@ class CollectedReader {
     buffer.clear();
     // Whole steps of units may run on past the text into the rest of the
     // array, which is there and set: the steps skip the unit-by-unit tail
-    // that short texts, keys above all, would spend most of their time in.
+    // that a short text would spend most of its time in. A text too near
+    // the end of the array for that takes the exact reading.
     char* out = buffer.room(unicode::utf16::most_utf8_bytes(length) + unicode::utf16::kPaddedStep);
     const std::size_t padded = (length + unicode::utf16::kPaddedStep - 1) / unicode::utf16::kPaddedStep *
                                unicode::utf16::kPaddedStep;
