@@ -22,12 +22,14 @@ inline std::uint64_t load32(const char* p) noexcept {
 
 // A word of a run's first bytes, no more than eight of them, for hashing:
 // equal runs give equal words.
+// Up to seven bytes take two overlapping half-words, or the first, middle
+// and last byte, which are all of them; an empty run gives 0.
 inline std::uint64_t head_word(const char* p, std::size_t n) noexcept {
   if (n >= 8) return load64(p);
   if (n >= 4) return load32(p) | load32(p + n - 4) << 32;
-  std::uint64_t word = 0;
-  for (std::size_t i = 0; i < n; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-  return word;
+  if (n == 0) return 0;
+  const auto byte = [p](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(p[at])}; };
+  return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
 }
 
 // Whether two runs of `n` bytes are the same: whole words, the last one

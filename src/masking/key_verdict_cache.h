@@ -63,11 +63,8 @@ class KeyVerdictCache {
     if (n >= 8) {
       for (std::size_t at = 0; at + 8 < n; at += 8) h = mix(h, json::load64(p + at));
       h = mix(h, json::load64(p + n - 8));
-    } else if (n >= 4) {
-      h = mix(h, json::load32(p) | (json::load32(p + n - 4) << 32));
     } else if (n > 0) {
-      const auto byte = [p](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(p[at])}; };
-      h = mix(h, byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
+      h = mix(h, json::head_word(p, n));
     }
     return h ^ (h >> 32);
   }

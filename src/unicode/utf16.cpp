@@ -178,14 +178,4 @@ std::size_t write_padded_as_utf8(const char16_t* units, std::size_t count, char*
   return write_padded_units<false>(units, count, out, unused);
 }
 
-void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out) {
-  out.resize(most_utf8_bytes(count));
-  out.resize(write_as_utf8(units, count, out.data()));
-}
-
-void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out, bool& plain) {
-  out.resize(most_utf8_bytes(count));
-  out.resize(write_as_utf8(units, count, out.data(), plain));
-}
-
 }  // namespace kirvane::unicode::utf16

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 namespace kirvane::unicode::utf16 {
 
@@ -27,11 +26,5 @@ std::size_t write_as_utf8(const char16_t* units, std::size_t count, char* out, b
 inline constexpr std::size_t kPaddedStep = 16;
 std::size_t write_padded_as_utf8(const char16_t* units, std::size_t count, char* out, bool& plain) noexcept;
 std::size_t write_padded_as_utf8(const char16_t* units, std::size_t count, char* out) noexcept;
-
-// Replaces `out` with the UTF-8 form of `count` code units at `units`.
-void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out);
-
-// The same, telling whether the text is plain, as write_as_utf8 does.
-void assign_as_utf8(const char16_t* units, std::size_t count, std::string& out, bool& plain);
 
 }  // namespace kirvane::unicode::utf16

@@ -8,8 +8,15 @@ namespace kirvane::unicode::utf16 {
 namespace {
 
 std::string utf8_of(std::u16string_view units) {
-  std::string out = "left over";
-  assign_as_utf8(units.data(), units.size(), out);
+  std::string out(most_utf8_bytes(units.size()), '?');
+  out.resize(write_as_utf8(units.data(), units.size(), out.data()));
+  return out;
+}
+
+// The same, with the plain mark.
+std::string utf8_of(std::u16string_view units, bool& plain) {
+  std::string out(most_utf8_bytes(units.size()), '?');
+  out.resize(write_as_utf8(units.data(), units.size(), out.data(), plain));
   return out;
 }
 
@@ -76,9 +83,8 @@ TEST(Utf16AsUtf8, TellsWhetherTheTextIsPlain) {
       {u"ab\\c", false},
   };
   for (const auto& c : cases) {
-    std::string out;
     bool plain = !c.plain;
-    assign_as_utf8(c.units.data(), c.units.size(), out, plain);
+    const std::string out = utf8_of(c.units, plain);
     EXPECT_EQ(plain, c.plain) << out;
     EXPECT_EQ(out, utf8_of(c.units));
   }
@@ -99,9 +105,8 @@ TEST(Utf16AsUtf8, PaddedTextsGiveTheSameBytes) {
         std::string out(units.size() * 3 + kPaddedStep, '?');
         bool plain = false;
         out.resize(write_padded_as_utf8(padded.data(), units.size(), out.data(), plain));
-        std::string expected;
         bool expected_plain = false;
-        assign_as_utf8(units.data(), units.size(), expected, expected_plain);
+        const std::string expected = utf8_of(units, expected_plain);
         EXPECT_EQ(out, expected) << length << " " << at;
         EXPECT_EQ(plain, expected_plain) << length << " " << at;
       }
