@@ -283,6 +283,9 @@ bool Regex::replace_all(std::string_view haystack, std::string_view replacement,
     last_end = m->end;
     // Nothing after this point changes what is written so far.
     if (out.size() - start_size > enough) return true;
+    // The rest of the text seldom holds what a further match needs, and
+    // that is cheaper to see than a search that runs to the end.
+    if (!may_contain_match(*program_, haystack, at)) break;
   }
   if (any) out.append(haystack.data() + copied, haystack.size() - copied);
   return any;

@@ -48,7 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"\\d{4}", "card 1234 5678", "card [R] [R]"},
         ReplaceCase{"(?i)bearer\\s+\\S+", "auth: Bearer abc.def rest", "auth: [R] rest"},
         ReplaceCase{"REDACTED", "[REDACTED] x", "[[R]] x"},
-        ReplaceCase{"\\$1", "cost $1", "cost [R]"}));
+        ReplaceCase{"\\$1", "cost $1", "cost [R]"},
+        // After a match, the rest of the text is searched only while it
+        // still holds what every match needs: an '@', or sixteen digits.
+        ReplaceCase{"[a-z.]+@[a-z]+\\.[a-z]{2,}", "to a@b.io, cc c.d@e.org now", "to [R], cc [R] now"},
+        ReplaceCase{"[a-z.]+@[a-z]+\\.[a-z]{2,}", "to a@b.io and more text after", "to [R] and more text after"},
+        ReplaceCase{"[a-z.]+@[a-z]+\\.[a-z]{2,}", "x@y.zz@w.io", "[R]@w.io"},
+        ReplaceCase{"\\b\\d{16}\\b", "1111222233334444 and 5555666677778888", "[R] and [R]"},
+        ReplaceCase{"\\b\\d{16}\\b", "1111222233334444 then 123456789012345", "[R] then 123456789012345"}));
 
 TEST(ReplaceAll, InsertsTheReplacementLiterally) {
   std::optional<Regex> re = Regex::compile("(a)");
