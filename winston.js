@@ -11,12 +11,19 @@
 // wins over the service option. A timestamp that is none of those, or a
 // service that is not a string, stays as metadata under "record.timestamp"
 // or "record.service", as the record path keeps such fields.
+const { types } = require('node:util');
 const { fastSerialize } = require('./index.js');
 const tools = require('./native_tools');
 
 const MESSAGE = Symbol.for('message');
 const RENAMED_PREFIX = 'record.';
 const RFC3339 = /^[+-]?\d{4,6}-\d\d-\d\d[Tt ]\d\d:\d\d:\d\d(\.\d+)?([Zz]|[+-]\d\d:\d\d)$/;
+// The fields the line takes as its own, as serializeFields names them.
+const LEVEL = 1;
+const TEXT = 2;
+const TIMESTAMP = 4;
+const SERVICE = 8;
+const isEnumerableOwn = Function.prototype.call.bind(Object.prototype.propertyIsEnumerable);
 
 function timeOf(value) {
   if (typeof value === 'number') return Number.isFinite(value) ? value : undefined;
@@ -37,6 +44,24 @@ function renamedKey(info, key) {
   return renamed;
 }
 
+// The info's fields less the line's own, in their order, a timestamp or
+// service that stays metadata under its renamed key. `stamp` and `named`
+// are the values already read for those two.
+function metadataOf(info, taken, stamp, named) {
+  const metadata = {};
+  for (const key of Object.keys(info)) {
+    if (key === 'level' || key === 'message') continue;
+    if (key === 'timestamp') {
+      if ((taken & TIMESTAMP) === 0) metadata[renamedKey(info, key)] = stamp;
+    } else if (key === 'service') {
+      if ((taken & SERVICE) === 0) metadata[renamedKey(info, key)] = named;
+    } else {
+      metadata[key] = info[key];
+    }
+  }
+  return metadata;
+}
+
 class KirvaneFormat {
   constructor(options = {}) {
     this.options = options;
@@ -45,29 +70,40 @@ class KirvaneFormat {
   }
 
   transform(info) {
-    const metadata = {};
+    let taken = LEVEL | TEXT;
     let timestamp;
+    let stamp;
+    let named;
     let service = this.service;
-    for (const key of Object.keys(info)) {
-      if (key === 'level' || key === 'message') continue;
-      const value = info[key];
-      if (key === 'timestamp') {
-        timestamp = timeOf(value);
-        if (timestamp !== undefined) continue;
-      } else if (key === 'service' && typeof value === 'string') {
-        service = value;
-        continue;
-      }
-      metadata[key === 'timestamp' || key === 'service' ? renamedKey(info, key) : key] = value;
+    let renamed = false;  // whether a field stays as metadata under a renamed key
+    if (isEnumerableOwn(info, 'timestamp')) {
+      stamp = info.timestamp;
+      timestamp = timeOf(stamp);
+      if (timestamp !== undefined) taken |= TIMESTAMP;
+      else renamed = true;
     }
-    const message = typeof info.message === 'string' ? info.message : info.message === undefined ? '' : String(info.message);
-    info[MESSAGE] = fastSerialize(
-      String(info.level),
-      this.redactMessage ? tools.cleanText(message) : message,
-      timestamp ?? Date.now(),
-      service,
-      metadata,
-    );
+    if (isEnumerableOwn(info, 'service')) {
+      named = info.service;
+      if (typeof named === 'string') {
+        service = named;
+        taken |= SERVICE;
+      } else {
+        renamed = true;
+      }
+    }
+    const level = String(info.level);
+    const raw = info.message;
+    const message = typeof raw === 'string' ? raw : raw === undefined ? '' : String(raw);
+    const text = this.redactMessage ? tools.cleanText(message) : message;
+    const time = timestamp ?? Date.now();
+    // A plain info whose timestamp and service, if any, are the line's own
+    // is walked in place, as the copy without those fields would be; a
+    // renamed field, or a call made during another walk, takes the copy.
+    let line;
+    if (!renamed && !types.isProxy(info) && Object.getPrototypeOf(info) === Object.prototype) {
+      line = tools.serializeFields(level, text, time, service, info, taken);
+    }
+    info[MESSAGE] = line ?? fastSerialize(level, text, time, service, metadataOf(info, taken, stamp, named));
     return info;
   }
 }

@@ -6,13 +6,14 @@
 // separately linked module would hold a configuration of its own). That
 // entry loads the binary a second time with process.dlopen, onto an exports
 // object that carries kConfigToolsMarker; such a load gets the tools, and
-// every other load gets exactly the five functions, and keeps the built-ins
-// that the walk calls as they are at that moment, with the proxy test the
-// package's loader leaves on the exports object (the one thing besides
-// registration that loading does; see captured_builtins_napi.h).
+// every other load gets exactly the five functions. Each load keeps the
+// built-ins that the walk calls as they are at that moment, with the type
+// tests the package's loader leaves on the exports object (the one thing
+// besides registration that loading does; see captured_builtins_napi.h).
 #include <node_api.h>
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@
 #include "addon/check_config_entry.h"
 #include "addon/entry_guard.h"
 #include "addon/entry_points.h"
+#include "addon/fields_entry.h"
 #include "addon/native_error.h"
 #include "addon/record_entry.h"
 
@@ -58,9 +60,9 @@ constexpr char kIsProxyProperty[] = "kirvaneNativeIsProxy";
 constexpr char kIsNativeErrorProperty[] = "kirvaneNativeIsNativeError";
 constexpr char kIsExternalProperty[] = "kirvaneNativeIsExternal";
 
-// The configuration check and the record path, which serves the logger
-// adapters and the command-line tool.
-constexpr std::array<ExportEntry, 7> kConfigTools = {{
+// The configuration check, and the record path and the walk of a logger's
+// own fields, which serve the logger adapters and the command-line tool.
+constexpr std::array<ExportEntry, 8> kConfigTools = {{
     {"checkConfig", "check_config", kirvane::addon::check_config},
     {"createRecordFormat", "create_record_format", kirvane::addon::create_record_format},
     {"serializeRecord", "serialize_record", kirvane::addon::serialize_record},
@@ -68,6 +70,7 @@ constexpr std::array<ExportEntry, 7> kConfigTools = {{
     {"recordTimeReplaced", "record_time_replaced", kirvane::addon::record_time_replaced},
     {"readTimestampText", "read_timestamp_text", kirvane::addon::read_timestamp_text},
     {"cleanText", "clean_text", kirvane::addon::clean_text},
+    {"serializeFields", "serialize_fields", kirvane::addon::serialize_fields},
 }};
 
 // What the loader left on `exports` under `property`, removed from it;
@@ -117,13 +120,12 @@ void register_export(napi_env env, napi_value exports,
 extern "C" NAPI_MODULE_EXPORT napi_value
 napi_register_module_v1(napi_env env, napi_value exports) {
   return kirvane::addon::guard_entry(env, kirvane::addon::kOutOfMemory, [&] {
-    if (wants_config_tools(env, exports)) {
-      for (const ExportEntry& entry : kConfigTools) register_export(env, exports, entry);
-      return exports;
-    }
-    // Without the captured Set the cycle check scans the path instead, which
-    // is slower on deep values but as exact, so a global Set that cannot be
-    // read (deleted, or a throwing getter) does not stop the module loading.
+    // Both loads walk live values (the tools' serializeFields too), so both
+    // take the built-ins. Without the captured Set the cycle check scans the
+    // path instead, which is slower on deep values but as exact, so a global
+    // Set that cannot be read (deleted, or a throwing getter) does not stop
+    // the module loading.
+    const bool tools = wants_config_tools(env, exports);
     const kirvane::addon::HostTypeTests tests{take_from_loader(env, exports, kIsProxyProperty),
                                               take_from_loader(env, exports, kIsNativeErrorProperty),
                                               take_from_loader(env, exports, kIsExternalProperty)};
@@ -134,7 +136,9 @@ napi_register_module_v1(napi_env env, napi_value exports) {
         napi_get_and_clear_last_exception(env, &ignored);
       }
     }
-    for (const ExportEntry& entry : kExports) register_export(env, exports, entry);
+    for (const ExportEntry& entry : tools ? std::span<const ExportEntry>(kConfigTools) : std::span<const ExportEntry>(kExports)) {
+      register_export(env, exports, entry);
+    }
     return exports;
   });
 }

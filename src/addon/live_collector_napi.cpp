@@ -28,6 +28,11 @@ using serialize::CollectedOp;
 // listed before any property is read; each property is read before its
 // key's verdict, which the host gives once per key text and this function
 // keeps.
+//
+// A root walked with some of its names left out stands for a copy of it
+// without them: those names are dropped from its listing before the entry
+// limit counts, and the root is not on the path, so a reference back to it
+// is walked as the copy's would be, whole.
 constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objectPrototype, isProxy, isNativeError,
     isExternal, SetConstructor, setHas, setAdd, setDelete, verdictOf, listNames, mostEntries, mostElements,
     KEY_ID_UNIT, KEY_ID_BASE,
@@ -86,6 +91,11 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   const frameKind = list();
   const keptNames = list();
   let deepPath = null;
+  // The root's names left out (bits: 1 level, 2 message, 4 timestamp,
+  // 8 service, as RootNames in the header), and the first frame that
+  // is on the path: 1 while the root stands for a copy of itself.
+  let leftOut = 0;
+  let pathFloor = 0;
 
   function growOps() {
     const next = new Int32(ops.length * 2);
@@ -140,7 +150,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
 
   function onPath(object) {
     const scanned = top < kScannedPath ? top : kScannedPath;
-    for (let i = 0; i < scanned; i++) {
+    for (let i = pathFloor; i < scanned; i++) {
       if (frameObject[i] === object) return true;
     }
     return top > kScannedPath && has(deepPath, object);
@@ -165,6 +175,10 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     frameNames[top] = undefined;
   }
 
+  function isLeftOut(name) {
+    return ((leftOut & 1) !== 0 && name === 'level') || ((leftOut & 2) !== 0 && name === 'message') ||
+      ((leftOut & 4) !== 0 && name === 'timestamp') || ((leftOut & 8) !== 0 && name === 'service');
+  }
   function prototypeLists() {
     for (const name in objectPrototype) return true;
     return false;
@@ -213,6 +227,19 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
         names = listed;
         count = listed.length;
       }
+    }
+    if (leftOut !== 0 && top === 0 && kind === kNames) {
+      // The root's names less those left out, in the root's own list
+      // (which the for-in loop above has filled: then in place).
+      let kept = keptNames[0];
+      if (kept === undefined) kept = keptNames[0] = list();
+      let k = 0;
+      for (let i = 0; i < count; i++) {
+        const name = names[i];
+        if (!isLeftOut(name)) kept[k++] = name;
+      }
+      names = kept;
+      count = k;
     }
     ops[o++] = OBJECT;
     numbers[n++] = count;
@@ -332,7 +359,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     }
   }
 
-  function collect(value, maxDepth, generation) {
+  function collect(value, maxDepth, generation, rootLeftOut) {
     if (generation !== verdictGeneration) {
       verdicts = dictionary();
       verdictGeneration = generation;
@@ -344,6 +371,8 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     o = 0;
     n = 0;
     c = 0;
+    leftOut = rootLeftOut === undefined ? 0 : rootLeftOut;
+    pathFloor = leftOut === 0 ? 0 : 1;
     try {
       return walk(value, maxDepth);
     } finally {
@@ -548,12 +577,13 @@ void release_live_collector(napi_env env, LiveCollector& collector) {
 
 CollectedWalk write_collected_metadata(napi_env env, LiveCollector& collector, napi_value metadata,
                                        serialize::ValueWriter& writer, serialize::SortedLayout& layout,
-                                       serialize::CollectedScratch& scratch, TextBuffer& long_text) {
+                                       serialize::CollectedScratch& scratch, TextBuffer& long_text,
+                                       std::uint32_t left_out) {
   const config::ActiveConfig& config = *writer.view().config;
   napi_value collect = nullptr;
   napi_value held = nullptr;
   napi_value receiver = nullptr;
-  napi_value args[3] = {metadata, nullptr, nullptr};
+  napi_value args[4] = {metadata, nullptr, nullptr, nullptr};
   napi_value answer = nullptr;
   double written = 0;
   napi_status status = napi_get_reference_value(env, collector.collect, &collect);
@@ -571,10 +601,11 @@ CollectedWalk write_collected_metadata(napi_env env, LiveCollector& collector, n
     ++collector.generation;
   }
   if (status == napi_ok) status = napi_create_uint32(env, collector.generation, &args[2]);
+  if (status == napi_ok && left_out != 0) status = napi_create_uint32(env, left_out, &args[3]);
   if (status != napi_ok) return CollectedWalk::Failed;
   {
     CollectingWriter collecting(collector, writer);
-    status = napi_call_function(env, receiver, collect, 3, args, &answer);
+    status = napi_call_function(env, receiver, collect, left_out != 0 ? 4 : 3, args, &answer);
   }
   if (status == napi_ok) status = napi_get_value_double(env, answer, &written);
   if (status != napi_ok || written == 0) return CollectedWalk::Failed;

@@ -65,10 +65,22 @@ enum class CollectedWalk : std::uint8_t {
   Failed,   // it could not be read: the metadata is dropped
 };
 
+// Names a plain object walked as metadata may have left out of it, as bits.
+enum RootNames : std::uint32_t {
+  kRootLevel = 1,
+  kRootMessage = 2,
+  kRootTimestamp = 4,
+  kRootService = 8,
+};
+
 // Walks `metadata` (neither undefined nor null) into `layout`, just cleared.
 // A read that throws leaves its exception pending and fails the walk.
+// With `left_out` (RootNames bits) the walk is that of a copy of the plain
+// object `metadata` without those names: they are not listed, and a
+// reference back to the root is walked whole.
 CollectedWalk write_collected_metadata(napi_env env, LiveCollector& collector, napi_value metadata,
                                        serialize::ValueWriter& writer, serialize::SortedLayout& layout,
-                                       serialize::CollectedScratch& scratch, TextBuffer& long_text);
+                                       serialize::CollectedScratch& scratch, TextBuffer& long_text,
+                                       std::uint32_t left_out = 0);
 
 }  // namespace kirvane::addon

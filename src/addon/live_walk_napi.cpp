@@ -426,6 +426,17 @@ class LiveWalk {
 
 }  // namespace
 
+namespace {
+
+// The collector, when this call may use it: a call made from inside
+// another's walk walks through the host.
+LiveCollector* usable_collector(napi_env env, const LiveScratch& live) {
+  CapturedBuiltins* builtins = live.reuses_name_arrays ? captured_builtins(env) : nullptr;
+  return builtins != nullptr && builtins->live_collector.collect != nullptr ? &builtins->live_collector : nullptr;
+}
+
+}  // namespace
+
 void write_line_from_value(napi_env env, const config::ConfigView& view, const json::LineFields& fields,
                            napi_value metadata, serialize::CallScratch& core, LiveScratch& live,
                            json::OutBuffer& out) {
@@ -437,10 +448,9 @@ void write_line_from_value(napi_env env, const config::ConfigView& view, const j
   if (!absent) {
     serialize::ValueWriter writer(view, core.walk, layout.text());
     bool walked = false;
-    CapturedBuiltins* builtins = live.reuses_name_arrays ? captured_builtins(env) : nullptr;
-    if (builtins != nullptr && builtins->live_collector.collect != nullptr) {
-      walked = write_collected_metadata(env, builtins->live_collector, metadata, writer, layout, live.collected,
-                                        live.value) == CollectedWalk::Written;
+    if (LiveCollector* collector = usable_collector(env, live)) {
+      walked = write_collected_metadata(env, *collector, metadata, writer, layout, live.collected, live.value) ==
+               CollectedWalk::Written;
     } else {
       LiveWalk walk(env, writer, live);
       walked = walk.run(metadata, typed ? &type : nullptr) == napi_ok;
@@ -449,6 +459,23 @@ void write_line_from_value(napi_env env, const config::ConfigView& view, const j
   }
   out.clear();
   layout.write_line(fields, out);
+}
+
+bool write_line_from_fields(napi_env env, const config::ConfigView& view, const json::LineFields& fields,
+                            napi_value object, std::uint32_t left_out, serialize::CallScratch& core,
+                            LiveScratch& live, json::OutBuffer& out) {
+  LiveCollector* collector = usable_collector(env, live);
+  if (collector == nullptr) return false;
+  serialize::SortedLayout& layout = live.layout;
+  layout.clear();
+  serialize::ValueWriter writer(view, core.walk, layout.text());
+  if (write_collected_metadata(env, *collector, object, writer, layout, live.collected, live.value, left_out) !=
+      CollectedWalk::Written) {
+    layout.clear();
+  }
+  out.clear();
+  layout.write_line(fields, out);
+  return true;
 }
 
 }  // namespace kirvane::addon

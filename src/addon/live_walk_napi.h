@@ -63,4 +63,13 @@ void write_line_from_value(napi_env env, const config::ConfigView& view, const j
                            napi_value metadata, serialize::CallScratch& core, LiveScratch& live,
                            json::OutBuffer& out);
 
+// The same with the metadata a copy of the plain object `object` less the
+// names in `left_out` (RootNames bits), walked in place without the copy.
+// False, with nothing written, where only the walk through the host could
+// take it (in a call made from inside another's walk): then the caller
+// makes the copy.
+bool write_line_from_fields(napi_env env, const config::ConfigView& view, const json::LineFields& fields,
+                            napi_value object, std::uint32_t left_out, serialize::CallScratch& core,
+                            LiveScratch& live, json::OutBuffer& out);
+
 }  // namespace kirvane::addon

@@ -19,21 +19,9 @@ function inConfiguredChild(body) {
 test('winston lines through kirvaneFormat equal fastSerialize of the same entry', () => {
   const { lines, expected } = inConfiguredChild((addon) => {
     const path = require('node:path');
-    const winston = require('winston');
-    const { Writable } = require('node:stream');
     const { kirvaneFormat } = require(path.join(packageRoot, 'winston.js'));
-    const lines = [];
-    const sink = new Writable({
-      write(chunk, encoding, callback) {
-        lines.push(String(chunk).trimEnd());
-        callback();
-      },
-    });
-    const logger = winston.createLogger({
-      level: 'debug',
-      format: kirvaneFormat({ service: 'svc' }),
-      transports: [new winston.transports.Stream({ stream: sink })],
-    });
+    const { loggerKeepingLines } = require(path.join(packageRoot, 'tests/js/support/winston-lines.js'));
+    const { logger, lines } = loggerKeepingLines(kirvaneFormat({ service: 'svc' }), 'debug');
     const at = 1700000000123;
     const iso = '2023-11-14T22:13:20.123Z';
     logger.info('paid', { timestamp: at, password: 'p', card: '12345678', note: 'pin 1234-5678', n: 2 });
@@ -68,24 +56,67 @@ test('winston lines through kirvaneFormat equal fastSerialize of the same entry'
   assert.ok(Math.abs(Date.parse(odd.timestamp) - Date.now()) < 60000);
 });
 
-test('winston: redactMessage cleans the message; the format sits in combine()', () => {
-  const lines = inConfiguredChild(() => {
-    const winston = require('winston');
-    const { Writable } = require('node:stream');
-    const { kirvaneFormat } = require(require('node:path').join(packageRoot, 'winston.js'));
-    const lines = [];
-    const sink = new Writable({
-      write(chunk, encoding, callback) {
-        lines.push(JSON.parse(String(chunk)));
-        callback();
+test('winston: the info walked in place gives the line of its copy, however the walk goes', () => {
+  const { lines, expected, rejected } = inConfiguredChild((addon) => {
+    const path = require('node:path');
+    const { kirvaneFormat } = require(path.join(packageRoot, 'winston.js'));
+    const { loggerKeepingLines } = require(path.join(packageRoot, 'tests/js/support/winston-lines.js'));
+    const tools = require(path.join(packageRoot, 'native_tools.js'));
+    const { logger, lines } = loggerKeepingLines(kirvaneFormat({ service: 'svc' }));
+    const at = 1700000000123;
+    // A field whose getter logs: that call is made during the outer walk,
+    // so it takes the copy.
+    const outer = { level: 'info', message: 'outer', timestamp: at, inner: 0 };
+    Object.defineProperty(outer, 'inner', {
+      enumerable: true,
+      get() {
+        logger.info('inner', { timestamp: at, card: '12345678' });
+        return 'read';
       },
     });
-    const logger = winston.createLogger({
-      format: winston.format.combine(winston.format.timestamp(), kirvaneFormat({ redactMessage: true })),
-      transports: [new winston.transports.Stream({ stream: sink })],
-    });
+    logger.log(outer);
+    // A reference back to the info from deeper down is walked whole, once.
+    const deep = { level: 'info', message: 'deep', timestamp: at, a: { b: {} } };
+    deep.a.b.back = deep;
+    logger.log(deep);
+    // Names that Object.prototype lists make the host list the info's names.
+    Object.defineProperty(Object.prototype, 'polluted', { value: 'p', enumerable: true, configurable: true });
+    logger.info('listed by the host', { timestamp: at, password: 'x', service: 'own' });
+    delete Object.prototype.polluted;
+    const expected = [
+      addon.fastSerialize('info', 'inner', at, 'svc', { card: '12345678' }),
+      addon.fastSerialize('info', 'outer', at, 'svc', { inner: 'read' }),
+      addon.fastSerialize('info', 'deep', at, 'svc', { a: deep.a }),
+    ];
+    Object.defineProperty(Object.prototype, 'polluted', { value: 'p', enumerable: true, configurable: true });
+    expected.push(addon.fastSerialize('info', 'listed by the host', at, 'own', { password: 'x' }));
+    delete Object.prototype.polluted;
+    let rejected = '';
+    try {
+      tools.serializeFields('info', 'm', at, 'svc', {}, 16);
+    } catch (error) {
+      rejected = error.message;
+    }
+    return new Promise((resolve) => setImmediate(() => resolve({ lines, expected, rejected })));
+  });
+  // The inner line is written first or second, as winston orders them.
+  assert.deepEqual([...lines].sort(), [...expected].sort());
+  assert.ok(lines.some((line) => line.includes('"back":{"a":"[Circular]","level":"info","message":"deep"')));
+  assert.ok(lines.some((line) => line.includes('"polluted":"p"')));
+  assert.match(rejected, /leftOut/);
+});
+
+test('winston: redactMessage cleans the message; the format sits in combine()', () => {
+  const lines = inConfiguredChild(() => {
+    const path = require('node:path');
+    const winston = require('winston');
+    const { kirvaneFormat } = require(path.join(packageRoot, 'winston.js'));
+    const { loggerKeepingLines } = require(path.join(packageRoot, 'tests/js/support/winston-lines.js'));
+    const { logger, lines } = loggerKeepingLines(
+      winston.format.combine(winston.format.timestamp(), kirvaneFormat({ redactMessage: true })),
+    );
     logger.info('\u001b[31mcode 1234-5678');
-    return new Promise((resolve) => setImmediate(() => resolve(lines)));
+    return new Promise((resolve) => setImmediate(() => resolve(lines.map((line) => JSON.parse(line)))));
   });
   assert.equal(lines[0].message, 'code [REDACTED]');
   assert.ok(Math.abs(Date.parse(lines[0].timestamp) - Date.now()) < 60000);

@@ -1,0 +1,17 @@
+// The line of an entry whose metadata is a plain object's fields less the
+// ones the line takes as its own, walked in place: the winston format's
+// info, whose copy without those fields would cost more than the walk.
+#pragma once
+
+#include <node_api.h>
+
+namespace kirvane::addon {
+
+// serializeFields(level, message, timestamp, service, object, leftOut): the
+// line fastSerialize gives with the metadata a copy of the plain object
+// `object` without the names in leftOut (RootNames bits: level, message,
+// timestamp, service); undefined when the call cannot walk it in place (one
+// made from a getter during another walk), and then the caller copies.
+napi_value serialize_fields(napi_env env, napi_callback_info info);
+
+}  // namespace kirvane::addon
