@@ -1,10 +1,10 @@
 'use strict';
 // The native tools beside the five main exports: the configuration check,
-// the record path and the walk of a logger's own fields. They come from the same binary as the main entry,
-// loaded a second time onto an exports object that carries a marker (see
-// src/lib.cpp), so they see the configuration installed there and the main
-// exports keep exactly their five functions. Loaded once per JavaScript
-// thread; the module cache keeps it.
+// the record path and the walk of a logger's own fields. They come from the
+// same binary as the main entry, loaded a second time onto an exports object
+// that carries a marker (see src/lib.cpp), so they see the configuration
+// installed there and the main exports keep exactly their five functions.
+// Loaded once per JavaScript thread; the module cache keeps it.
 const { types } = require('node:util');
 const { file } = require('./binary');
 

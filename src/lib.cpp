@@ -136,9 +136,9 @@ napi_register_module_v1(napi_env env, napi_value exports) {
         napi_get_and_clear_last_exception(env, &ignored);
       }
     }
-    for (const ExportEntry& entry : tools ? std::span<const ExportEntry>(kConfigTools) : std::span<const ExportEntry>(kExports)) {
-      register_export(env, exports, entry);
-    }
+    const std::span<const ExportEntry> entries =
+        tools ? std::span<const ExportEntry>(kConfigTools) : std::span<const ExportEntry>(kExports);
+    for (const ExportEntry& entry : entries) register_export(env, exports, entry);
     return exports;
   });
 }

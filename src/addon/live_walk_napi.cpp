@@ -424,10 +424,6 @@ class LiveWalk {
   bool reuses_name_arrays_;
 };
 
-}  // namespace
-
-namespace {
-
 // The collector, when this call may use it: a call made from inside
 // another's walk walks through the host.
 LiveCollector* usable_collector(napi_env env, const LiveScratch& live) {
