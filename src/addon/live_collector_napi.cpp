@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "addon/entry_guard.h"
 #include "addon/host_names_napi.h"
@@ -39,11 +40,9 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     STRING, NUMBER, TRUE, FALSE, NULL, MAX_DEPTH, UNSUPPORTED, CIRCULAR, REDACTED, MASKED, OBJECT, ARRAY, ERROR) {
   'use strict';
   const uncurry = Function.prototype.bind.bind(Function.prototype.call);
-  const charCodeAt = uncurry(String.prototype.charCodeAt);
   const setPrototypeOf = Object.setPrototypeOf;
   const Int32 = Int32Array;
   const Float64 = Float64Array;
-  const Uint16 = Uint16Array;
   const copyInto = uncurry(getPrototypeOf(Int32.prototype).set);
   const has = uncurry(setHas);
   const add = uncurry(setAdd);
@@ -54,7 +53,10 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   const dictionary = () => setPrototypeOf({}, null);
 
   const kScannedPath = 32;  // open containers compared one by one; deeper ones go in a Set
-  const kLongText = 64;     // longer texts are read by the host
+  // Longer texts are read by the host one by one; shorter ones are joined
+  // into one string, which the host reads once, flattened: joining costs
+  // the engine a node per text, where copying costs a step per unit.
+  const kLongText = 4096;
   const kKeyIdUnit = KEY_ID_UNIT;
   const kKeyIdBase = KEY_ID_BASE;  // a kept key's text is written as kKeyIdBase - id
   const kElements = 0;  // what a frame's members are named by
@@ -63,17 +65,16 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
 
   let ops = new Int32(4096);
   let numbers = new Float64(512);
-  let chars = new Uint16(16384);
   const longTexts = list();
   const held = list();
   held[0] = ops;
   held[1] = numbers;
-  held[2] = chars;
+  held[2] = '';  // the short texts of the last walk, joined
   held[3] = longTexts;
   let o = 0;
   let n = 0;
-  let c = 0;
   let h = 0;
+  let joined = '';
   // Whether an array was replaced since the host last learnt where they
   // are: a walk that fails tells it nothing, so the next one must.
   let grown = false;
@@ -109,14 +110,6 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     numbers = held[1] = next;
     grown = true;
   }
-  function growChars(more) {
-    let size = chars.length * 2;
-    while (size < c + more) size *= 2;
-    const next = new Uint16(size);
-    copyInto(next, chars);
-    chars = held[2] = next;
-    grown = true;
-  }
 
   function text(s) {
     const length = s.length;
@@ -126,12 +119,8 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
       h++;
       return;
     }
-    if (c + length > chars.length) growChars(length);
     ops[o++] = length;
-    const into = chars;
-    let at = c;
-    for (let i = 0; i < length; i++) into[at++] = charCodeAt(s, i);
-    c = at;
+    joined += s;
   }
 
   // A key's verdict code: 0 plain, 1 sensitive, 2 + i masked by the i-th
@@ -370,11 +359,13 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     }
     o = 0;
     n = 0;
-    c = 0;
+    joined = '';
     leftOut = rootLeftOut === undefined ? 0 : rootLeftOut;
     pathFloor = leftOut === 0 ? 0 : 1;
     try {
-      return walk(value, maxDepth);
+      const written = walk(value, maxDepth);
+      held[2] = joined;
+      return written;
     } finally {
       while (top > 0) close();
     }
@@ -391,7 +382,9 @@ constexpr std::size_t kLongestKeptKey = 128;
 
 constexpr int kHeldOps = 0;
 constexpr int kHeldNumbers = 1;
-constexpr int kHeldChars = 2;
+constexpr int kHeldShortTexts = 2;
+constexpr std::size_t kFirstUnits = 4096;
+constexpr std::size_t kKeptUnits = std::size_t{1} << 19;
 constexpr int kHeldLongTexts = 3;
 
 // The key verdict for the collector, as the code it keeps (see verdict()
@@ -455,17 +448,41 @@ napi_status locate(napi_env env, napi_value held, int index, napi_typedarray_typ
 napi_status locate_arrays(napi_env env, napi_value held, LiveCollector& collector) {
   void* ops = nullptr;
   void* numbers = nullptr;
-  void* chars = nullptr;
   collector.located = false;
   napi_status status = locate(env, held, kHeldOps, napi_int32_array, ops, collector.ops_length);
   if (status == napi_ok) status = locate(env, held, kHeldNumbers, napi_float64_array, numbers, collector.numbers_length);
-  if (status == napi_ok) status = locate(env, held, kHeldChars, napi_uint16_array, chars, collector.chars_length);
   if (status != napi_ok) return status;
   collector.ops = static_cast<const std::int32_t*>(ops);
   collector.numbers = static_cast<const double*>(numbers);
-  collector.chars = static_cast<const char16_t*>(chars);
   collector.located = true;
   return napi_ok;
+}
+
+// The short texts of the walk, joined, as UTF-16 units into collector.units;
+// `count` is how many.
+napi_status read_short_texts(napi_env env, napi_value held, LiveCollector& collector, std::size_t& count) {
+  napi_value joined = nullptr;
+  napi_status status = napi_get_element(env, held, kHeldShortTexts, &joined);
+  if (status != napi_ok) return status;
+  std::vector<char16_t>& units = collector.units;
+  if (units.size() < kFirstUnits) units.resize(kFirstUnits);
+  // The host ends what it copies with a NUL: a text that fills the room
+  // may have been cut, and is read again into room enough.
+  status = napi_get_value_string_utf16(env, joined, units.data(), units.size(), &count);
+  if (status != napi_ok || count + 1 < units.size()) return status;
+  status = napi_get_value_string_utf16(env, joined, nullptr, 0, &count);
+  if (status != napi_ok) return status;
+  units.resize(count + 1);
+  return napi_get_value_string_utf16(env, joined, units.data(), units.size(), &count);
+}
+
+// After a walk of very many short texts: the units are let go, and so is
+// the joined string, which the collector would keep until its next walk.
+void release_short_texts(napi_env env, napi_value held, LiveCollector& collector) {
+  if (collector.units.size() <= kKeptUnits) return;
+  std::vector<char16_t>().swap(collector.units);
+  napi_value empty = nullptr;
+  if (napi_create_string_utf16(env, u"", 0, &empty) == napi_ok) napi_set_element(env, held, kHeldShortTexts, empty);
 }
 
 // The long texts of one walk, read by the host from the collector's array.
@@ -614,16 +631,19 @@ CollectedWalk write_collected_metadata(napi_env env, LiveCollector& collector, n
     if (written < 0) written = -written;
   }
   if (written > static_cast<double>(collector.ops_length)) return CollectedWalk::Failed;
+  std::size_t units = 0;
+  if (read_short_texts(env, held, collector, units) != napi_ok) return CollectedWalk::Failed;
   const serialize::CollectedValue value{
       {collector.ops, static_cast<std::size_t>(written)},
       {collector.numbers, collector.numbers_length},
-      {collector.chars, collector.chars_length},
+      {collector.units.data(), units},
       collector.kept_keys,
       collector.kept_keys_plain,
   };
   HeldLongTexts long_texts(env, held, long_text);
-  return serialize::write_collected_value(value, long_texts, writer, layout, scratch) ? CollectedWalk::Written
-                                                                                      : CollectedWalk::Failed;
+  const bool done = serialize::write_collected_value(value, long_texts, writer, layout, scratch);
+  release_short_texts(env, held, collector);
+  return done ? CollectedWalk::Written : CollectedWalk::Failed;
 }
 
 }  // namespace kirvane::addon

@@ -1,7 +1,9 @@
 // The walk of live metadata done in JavaScript: a function made when the
 // module loads reads the value in for-in order with the engine's own
 // property reads, which cost a few nanoseconds where a host call costs tens,
-// and hands what it read over in flat arrays (serialize/collected_value.h).
+// and hands what it read over in flat arrays (serialize/collected_value.h),
+// its texts up to a few thousand units joined into one string that the
+// host reads at once.
 // Where the host must answer (the key verdicts, the names of anything but a
 // plain object), the function calls back into native code, so every read
 // of the value is the one the walk through the host makes, in its order.
@@ -24,15 +26,15 @@ namespace kirvane::addon {
 
 struct LiveCollector {
   napi_ref collect = nullptr;
-  napi_ref held = nullptr;  // the function's arrays: ops, numbers, chars, long texts
+  napi_ref held = nullptr;  // the function's arrays: ops, numbers, short texts joined, long texts
   // Where the arrays' elements are, taken again whenever one is replaced.
   bool located = false;
   const std::int32_t* ops = nullptr;
   std::size_t ops_length = 0;
   const double* numbers = nullptr;
   std::size_t numbers_length = 0;
-  const char16_t* chars = nullptr;
-  std::size_t chars_length = 0;
+  // The short texts of the walk under way, read from the joined string.
+  std::vector<char16_t> units;
   // The texts of the keys the collector names by id, the first being id 1,
   // and the generation of ids the collector holds.
   std::vector<std::string> kept_keys;

@@ -63,9 +63,14 @@ test('the walk in JavaScript and the walk through the host agree', () => {
         huge: 'é'.repeat((1 << 20) + 5) + 'x@y.com',
         email: 'write to x@y.com today',
         cut: `${'x'.repeat(58)}ééé`,
-        // Texts up to 64 units are copied by the walk, longer ones read by the host.
-        edges: [63, 64, 65].map((length) => `${'b'.repeat(length - 2)}😀`),
-        edgeSurrogate: `${'c'.repeat(63)}\ud83d`,
+        // Texts up to 4096 units are joined and read at once, longer ones
+        // read by the host one by one.
+        edges: [4095, 4096, 4097].map((length) => `${'b'.repeat(length - 2)}😀`),
+        edgeSurrogate: `${'c'.repeat(4095)}\ud83d`,
+        // More joined units than the first room for them, and than are kept
+        // from one walk to the next.
+        manyShort: Array.from({ length: 300 }, (_, i) => `${i}é`.padEnd(40, 'z')),
+        manyLong: Array.from({ length: 150 }, (_, i) => `${i}`.padEnd(4000, 'q')),
       }),
       verdicts: () => ({
         password: { get deep() { reads.push('not read'); return 1; } },
