@@ -74,7 +74,6 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   let o = 0;
   let n = 0;
   let h = 0;
-  let joined = '';
   // Whether an array was replaced since the host last learnt where they
   // are: a walk that fails tells it nothing, so the next one must.
   let grown = false;
@@ -111,16 +110,20 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     grown = true;
   }
 
-  function text(s) {
+  // Writes the header of the text `s`, and gives the short texts so far,
+  // `joined`, with `s` if it is one of them. The walk keeps what it joins
+  // in a variable of its own: a new string stored where an older object
+  // holds it costs the engine a note for the collector each time.
+  function text(joined, s) {
     const length = s.length;
     if (length > kLongText) {
       longTexts[h] = s;
       ops[o++] = -1 - h;
       h++;
-      return;
+      return joined;
     }
     ops[o++] = length;
-    joined += s;
+    return joined + s;
   }
 
   // A key's verdict code: 0 plain, 1 sensitive, 2 + i masked by the i-th
@@ -173,26 +176,27 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     return false;
   }
 
-  function errorFields(error) {
+  function errorFields(error, joined) {
     ops[o++] = ERROR;
     const at = o++;
     let fields = 0;
     const name = error.name;
     if (typeof name === 'string') {
       fields |= 1;
-      text(name);
+      joined = text(joined, name);
     }
     const message = error.message;
     if (typeof message === 'string') {
       fields |= 2;
-      text(message);
+      joined = text(joined, message);
     }
     const stack = error.stack;
     if (typeof stack === 'string') {
       fields |= 4;
-      text(stack);
+      joined = text(joined, stack);
     }
     ops[at] = fields;
+    return joined;
   }
 
   // Opens an object other than an array or Error, of `prototype` (undefined
@@ -238,9 +242,10 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
 
   // The ops written, negated when an array was replaced since the last
   // answer; 0 when the host could not list an object's names or give a
-  // key's verdict.
+  // key's verdict. The short texts, joined, are left in held[2].
   function walk(value, maxDepth) {
     let depth = 0;
+    let joined = '';
     for (;;) {
       if (o + 8 > ops.length) growOps();
       if (n + 1 > numbers.length) growNumbers();
@@ -252,7 +257,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
         switch (typeof value) {
           case 'string':
             ops[o++] = STRING;
-            text(value);
+            joined = text(joined, value);
             break visit;
           case 'number':
             ops[o++] = NUMBER;
@@ -299,7 +304,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
           break visit;
         }
         if (isNativeError(value)) {
-          errorFields(value);
+          joined = errorFields(value, joined);
         } else if (!openObject(value, prototype, depth)) {
           return 0;
         }
@@ -307,8 +312,8 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
       // The next member to visit, closing the containers that are done.
       for (;;) {
         if (top === 0) {
-          const written = grown ? -o : o;
-                return written;
+          held[2] = joined;
+          return grown ? -o : o;
         }
         const f = top - 1;
         const next = frameNext[f];
@@ -331,7 +336,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
         if (kept >= kKeyIdUnit) {
           ops[o++] = kKeyIdBase - (kept - (kept % kKeyIdUnit)) / kKeyIdUnit;
         } else {
-          text(key);
+          joined = text(joined, key);
         }
         // Getters run for every key read, whatever its verdict.
         value = kind === kNames ? object[key] : object[next];
@@ -343,7 +348,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
         }
         ops[o++] = MASKED;
         ops[o++] = code - 2;
-        text(value);
+        joined = text(joined, value);
       }
     }
   }
@@ -359,13 +364,10 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
     }
     o = 0;
     n = 0;
-    joined = '';
     leftOut = rootLeftOut === undefined ? 0 : rootLeftOut;
     pathFloor = leftOut === 0 ? 0 : 1;
     try {
-      const written = walk(value, maxDepth);
-      held[2] = joined;
-      return written;
+      return walk(value, maxDepth);
     } finally {
       while (top > 0) close();
     }
