@@ -57,6 +57,8 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   // into one string, which the host reads once, flattened: joining costs
   // the engine a node per text, where copying costs a step per unit.
   const kLongText = 4096;
+  // Far below the engine's longest string: past this the rest go one by one.
+  const kMostJoined = 1 << 24;
   const kKeyIdUnit = KEY_ID_UNIT;
   const kKeyIdBase = KEY_ID_BASE;  // a kept key's text is written as kKeyIdBase - id
   const kElements = 0;  // what a frame's members are named by
@@ -116,7 +118,7 @@ constexpr char kCollectorSource[] = R"((function (isArray, getPrototypeOf, objec
   // holds it costs the engine a note for the collector each time.
   function text(joined, s) {
     const length = s.length;
-    if (length > kLongText) {
+    if (length > kLongText || joined.length + length > kMostJoined) {
       longTexts[h] = s;
       ops[o++] = -1 - h;
       h++;

@@ -72,6 +72,9 @@ test('the walk in JavaScript and the walk through the host agree', () => {
         manyShort: Array.from({ length: 300 }, (_, i) => `${i}é`.padEnd(40, 'z')),
         manyLong: Array.from({ length: 150 }, (_, i) => `${i}`.padEnd(4000, 'q')),
       }),
+      // More units of short texts than one walk joins: the rest are read
+      // one by one.
+      overJoined: () => ({ lists: Array.from({ length: 5 }, (_, j) => Array.from({ length: 1000 }, (_, i) => `${j}.${i}`.padEnd(3500, 'w'))) }),
       verdicts: () => ({
         password: { get deep() { reads.push('not read'); return 1; } },
         token: 5,
