@@ -64,9 +64,9 @@ async function inTurns(group, rows) {
 
 // Once with a sink that drops each line unread, and once with lines written
 // to /dev/null through pino's own file destination, as a logger in use
-// writes them. A line that nobody reads is never flattened from the pieces
-// pino joins it from; one that is written or masked is, at about the cost
-// of the record path itself, so the first group favours pino alone.
+// writes them. A line that nobody reads is never turned into bytes, so the
+// first group leaves out of pino alone what any destination pays to take
+// its line in.
 function pinoRows(sink) {
   const options = { base: { pid: process.pid, hostname: os.hostname() } };
   const target = sink === 'dropped' ? () => ({ write() {} }) : () => pino.destination({ dest: '/dev/null', sync: true });
